@@ -1,0 +1,8 @@
+#include <cstdio>
+
+#include "problem/command.hpp"
+
+int main(int argc, char** argv) {
+    kadrelo::Console out = kadrelo::Console::to_file(stdout);
+    return kadrelo::run_command(argc, argv, out);
+}

@@ -1,0 +1,36 @@
+#include "problem/command.hpp"
+
+#include <memory>
+
+#include "problem/board_print.hpp"
+#include "problem/loader.hpp"
+#include "problem/messages.hpp"
+#include "search/root_search.hpp"
+
+namespace kadrelo {
+
+int run_command(int argc, const char* const* argv, Console& out) {
+    out.print("%s", messages::TITLE);
+    if (argc != 2) {
+        out.print("%s", messages::USAGE);
+        return EXIT_FAILED;
+    }
+    // One set of stores for the run, taken before anything is read.
+    auto stores = std::make_unique<Stores>();
+    Stores& s = *stores;
+    switch (load_problem(s, argv[1], out)) {
+        case LOAD_NOT_OPENED:
+            return EXIT_FAILED;
+        case LOAD_INVALID:
+            out.print("%s", messages::INVALID_CONTENT);
+            return EXIT_FAILED;
+        case LOAD_VALID:
+            break;
+    }
+    print_board(s, out);
+    const Value result = solve_problem(s, out);
+    print_verdict(s, result, out);
+    return EXIT_ANALYSED;
+}
+
+}  // namespace kadrelo

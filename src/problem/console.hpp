@@ -1,0 +1,31 @@
+// Where kadrelo's text goes: standard output (flushed after every print when
+// it is a terminal, so a progress line shows while its move is searched), a
+// string for the tests, or nowhere for the benchmark.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+namespace kadrelo {
+
+class Console {
+public:
+    // Writes to `file`; flushes after every print when it is a terminal.
+    static Console to_file(std::FILE* file);
+    // Appends to `text`, never flushes.
+    static Console to_string(std::string& text);
+    // Discards everything.
+    static Console silent() { return Console(nullptr, nullptr, false); }
+
+    void print(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+private:
+    Console(std::FILE* file, std::string* text, bool flush_each)
+        : file_(file), text_(text), flush_each_(flush_each) {}
+
+    std::FILE* file_;
+    std::string* text_;
+    bool flush_each_;
+};
+
+}  // namespace kadrelo

@@ -1,0 +1,17 @@
+// The root: every legal first move of Black, searched in order, with one
+// progress line each; then the verdict.
+#pragma once
+
+#include "problem/console.hpp"
+#include "problem/stores.hpp"
+
+namespace kadrelo {
+
+// The best value over Black's first moves (SCORE_FAIL when there is none);
+// leaves the answer in best_point.
+Value solve_problem(Stores& s, Console& out);
+
+// The verdict lines for the value solve_problem returned.
+void print_verdict(const Stores& s, Value result, Console& out);
+
+}  // namespace kadrelo

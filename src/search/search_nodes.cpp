@@ -1,0 +1,142 @@
+#include "search/search_nodes.hpp"
+
+#include "evaluation/target_safety.hpp"
+#include "rules/move_classification.hpp"
+#include "rules/play_undo.hpp"
+#include "search/restore_guard.hpp"
+
+namespace kadrelo {
+namespace {
+
+// Success as the static judgement sees it, for either kind of target.
+bool goal_reached(Stores& s) {
+    const bool safe = target_is_safe(s);
+    return s.target_colour == BLACK ? safe : !safe;
+}
+
+// The terminal tests, in their order; true when the node ends here.
+bool terminal_value(Stores& s, Value depth, Value passes, Value ko_run, Value cap, Value& value) {
+    if (depth == DEPTH_LIMIT) {
+        value = SCORE_UNDECIDED;
+        return true;
+    }
+    if (passes == 2) {
+        value = goal_reached(s) ? cap : SCORE_FAIL;
+        return true;
+    }
+    if (s.board[s.target] == EMPTY) {
+        value = s.target_colour == BLACK ? SCORE_FAIL : cap;
+        return true;
+    }
+    if (ko_run >= KO_RUN_LIMIT && s.history_back(1) == s.history_back(REPETITION_SPAN)) {
+        // A repetition that favours Black is worth a full success, whatever the cap.
+        value = goal_reached(s) ? SCORE_FULL : SCORE_FAIL;
+        return true;
+    }
+    return false;
+}
+
+constexpr std::int16_t penalty_of(MoveClass move_class) {
+    return move_class == MOVE_KO_CAPTURE  ? KO_CAPTURE_PENALTY
+           : move_class == MOVE_KO_RETAKE ? KO_RETAKE_PENALTY
+                                          : 0;
+}
+
+// Pushes the legal moves of Colour as a block on the move store, in
+// candidate order; returns the ko count.
+template <Cell Colour>
+int build_move_list(Stores& s) {
+    int ko_count = 0;
+    for (std::uint16_t i = 0; i != s.candidate_count; ++i) {
+        const Point p = s.candidates[i];
+        const MoveClass move_class = classify_move<Colour>(s, p);
+        if (move_class == MOVE_ILLEGAL) continue;
+        ko_count += move_class != MOVE_NORMAL;
+        s.move_store[s.move_store_top++] = {
+            p, static_cast<std::int16_t>(count_empty_neighbours(s, p) - penalty_of(move_class))};
+    }
+    return ko_count;
+}
+
+int pick_from_block(const Stores& s, int block_start) {
+    return pick_move(block_start, s.move_store_top,
+                     [&s](int i) { return s.move_store[i].order_score; });
+}
+
+// The last entry of the block moves into the tried entry's slot.
+void remove_tried(Stores& s, int tried) { s.move_store[tried] = s.move_store[--s.move_store_top]; }
+
+// An entry stores no class: the order score tells it.
+constexpr bool is_ko_class(std::int16_t order_score) { return order_score < 0; }
+constexpr bool is_ko_retake(std::int16_t order_score) { return order_score < -KO_CAPTURE_PENALTY; }
+
+}  // namespace
+
+Value search_black(Stores& s, Value depth, Value passes, Value ko_run, Value cap, Value alpha,
+                   Value beta) {
+    ++s.counters.nodes;
+    Value value;
+    if (terminal_value(s, depth, passes, ko_run, cap, value)) return value;
+    KADRELO_RESTORE_GUARD(s);
+
+    const int block_start = s.move_store_top;
+    const int ko_count = build_move_list<BLACK>(s);
+    while (s.move_store_top != block_start) {
+        const int tried = pick_from_block(s, block_start);
+        const MoveEntry move = s.move_store[tried];
+        Value child_ko_run = 0;
+        Value child_cap = cap;
+        if (is_ko_class(move.order_score)) {
+            child_ko_run = ko_count == 1 ? static_cast<Value>(ko_run + 1) : Value{0};
+            // Black pays for ko: the first capture from a full score costs 1,
+            // every other ko move (a retake always) costs KO_DEDUCTION.
+            child_cap = !is_ko_retake(move.order_score) && cap == SCORE_FULL
+                            ? SCORE_FIRST_KO
+                            : static_cast<Value>(cap - KO_DEDUCTION);
+        }
+        play_black(s, move.point);
+        value = search_white(s, static_cast<Value>(depth + 1), 0, child_ko_run, child_cap, alpha,
+                             beta);
+        undo_black(s);
+        if (value > alpha) alpha = value;
+        if (alpha >= beta) {
+            s.move_store_top = static_cast<std::uint16_t>(block_start);
+            return alpha;
+        }
+        remove_tried(s, tried);
+    }
+    value = search_white(s, depth, static_cast<Value>(passes + 1), 0, cap, alpha, beta);
+    return value > alpha ? value : alpha;
+}
+
+Value search_white(Stores& s, Value depth, Value passes, Value ko_run, Value cap, Value alpha,
+                   Value beta) {
+    ++s.counters.nodes;
+    Value value;
+    if (terminal_value(s, depth, passes, ko_run, cap, value)) return value;
+    KADRELO_RESTORE_GUARD(s);
+
+    const int block_start = s.move_store_top;
+    const int ko_count = build_move_list<WHITE>(s);
+    while (s.move_store_top != block_start) {
+        const int tried = pick_from_block(s, block_start);
+        const MoveEntry move = s.move_store[tried];
+        // White's ko captures cost nothing: the cap is Black's price.
+        const Value child_ko_run =
+            is_ko_class(move.order_score) && ko_count == 1 ? static_cast<Value>(ko_run + 1) : 0;
+        play_white(s, move.point);
+        value =
+            search_black(s, static_cast<Value>(depth + 1), 0, child_ko_run, cap, alpha, beta);
+        undo_white(s);
+        if (value < beta) beta = value;
+        if (alpha >= beta) {
+            s.move_store_top = static_cast<std::uint16_t>(block_start);
+            return beta;
+        }
+        remove_tried(s, tried);
+    }
+    value = search_black(s, depth, static_cast<Value>(passes + 1), 0, cap, alpha, beta);
+    return value < beta ? value : beta;
+}
+
+}  // namespace kadrelo
