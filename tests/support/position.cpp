@@ -1,0 +1,69 @@
+#include "support/position.hpp"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <stdexcept>
+
+namespace kadrelo::test {
+
+void set_position(Stores& s, std::initializer_list<std::string_view> rows, Point target) {
+    s.clear_board();
+    s.reset_history();
+    s.candidate_count = 0;
+    s.move_store_top = 0;
+    int row = 1;
+    for (std::string_view text : rows) {
+        int column = 1;
+        for (char c : text) {
+            if (c == ' ') continue;
+            const Point p = make_point(row, column);
+            switch (c) {
+                case 'X': s.board[p] = BLACK; break;
+                case 'O': s.board[p] = WHITE; break;
+                case 'x': s.board[p] = BLACK; s.candidates[s.candidate_count++] = p; break;
+                case 'o': s.board[p] = WHITE; s.candidates[s.candidate_count++] = p; break;
+                case '+': s.candidates[s.candidate_count++] = p; break;
+                case '.': break;
+                default: throw std::invalid_argument("unknown diagram character");
+            }
+            ++column;
+        }
+        ++row;
+    }
+    s.target = target;
+    s.target_colour = s.board[target];
+}
+
+std::unique_ptr<Stores> position(std::initializer_list<std::string_view> rows, Point target) {
+    auto s = std::make_unique<Stores>();
+    set_position(*s, rows, target);
+    return s;
+}
+
+std::string diagram(const Stores& s, int rows, int columns) {
+    std::string text;
+    for (int row = 1; row <= rows; ++row) {
+        for (int column = 1; column <= columns; ++column) {
+            const Cell cell = s.board[make_point(row, column)];
+            text += cell == BLACK ? 'X' : cell == WHITE ? 'O' : cell == EMPTY ? '.' : '?';
+        }
+        text += '\n';
+    }
+    return text;
+}
+
+std::string write_temp_file(std::string_view content, std::string_view name) {
+    std::string dir_template = "/tmp/kadrelo-test-XXXXXX";
+    if (const char* tmp = std::getenv("TMPDIR"); tmp != nullptr && *tmp != '\0')
+        dir_template = std::string(tmp) + "/kadrelo-test-XXXXXX";
+    if (mkdtemp(dir_template.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    const std::string path = dir_template + "/" + std::string(name);
+    std::ofstream out(path, std::ios::binary);
+    out.write(content.data(), static_cast<std::streamsize>(content.size()));
+    return path;
+}
+
+}  // namespace kadrelo::test

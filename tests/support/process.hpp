@@ -1,0 +1,25 @@
+// Runs the built kadrelo program as a process and captures what it writes.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace kadrelo::test {
+
+struct ProcessResult {
+    std::string out;  // standard output, raw bytes
+    std::string err;  // standard error
+    int status = -1;  // exit status, or -1 when it did not exit normally
+};
+
+// Runs the program with these arguments (not through a shell); standard
+// input is /dev/null.
+ProcessResult run_kadrelo(const std::vector<std::string>& args);
+
+// A file of the examples folder.
+std::string example_path(const std::string& name);
+
+// UTF-8 text as Shift_JIS bytes (through iconv), for expected outputs.
+std::string to_sjis(const std::string& utf8);
+
+}  // namespace kadrelo::test
