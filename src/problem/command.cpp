@@ -5,6 +5,7 @@
 #include "problem/board_print.hpp"
 #include "problem/loader.hpp"
 #include "problem/messages.hpp"
+#include "search/memo.hpp"
 #include "search/root_search.hpp"
 
 namespace kadrelo {
@@ -28,6 +29,8 @@ int run_command(int argc, const char* const* argv, Console& out) {
             break;
     }
     print_board(s, out);
+    Memo memo;
+    s.memo = &memo;
     const Value result = solve_problem(s, out);
     print_verdict(s, result, out);
     return EXIT_ANALYSED;

@@ -10,7 +10,7 @@ namespace kadrelo {
 
 #ifndef NDEBUG
 class RestoreGuard {
-public:
+  public:
     explicit RestoreGuard(const Stores& s)
         : s_(s), board_(s.board), history_top_(s.history_top), move_store_top_(s.move_store_top) {}
     ~RestoreGuard() {
@@ -21,7 +21,7 @@ public:
     RestoreGuard(const RestoreGuard&) = delete;
     RestoreGuard& operator=(const RestoreGuard&) = delete;
 
-private:
+  private:
     const Stores& s_;
     std::array<Cell, BOARD_STORE_CELLS> board_;
     std::uint16_t history_top_;

@@ -2,7 +2,8 @@
 
 #include "problem/messages.hpp"
 #include "rules/move_classification.hpp"
-#include "rules/play_undo.hpp"
+#include "search/keyed_moves.hpp"
+#include "search/memo.hpp"
 #include "search/search_nodes.hpp"
 
 namespace kadrelo {
@@ -30,17 +31,18 @@ Value solve_problem(Stores& s, Console& out) {
         return SCORE_FAIL;
     }
 
+    if (s.memo != nullptr) s.memo->prepare(s);
     while (count > 0) {
         const int tried = pick_move(0, count, [&s](int i) { return s.root_scores[i]; });
         const Point p = s.root_points[tried];
         const bool ko_capture = s.root_scores[tried] < 0;
-        play_black(s, p);
+        const MemoKey keys = play_keyed<BLACK>(s, p);
         out.print(messages::EXAMINING, column_of(p), row_of(p));
         const Value ko_run = ko_capture && root_ko_count == 1 ? 1 : 0;
         const Value cap = ko_capture ? SCORE_FIRST_KO : SCORE_FULL;
         const Value value =
             search_white(s, 1, 0, ko_run, cap, static_cast<Value>(best - 1), SCORE_FULL);
-        undo_black(s);
+        undo_keyed<BLACK>(s, keys);
         out.print(messages::VALUE, value);
         if (value > best) {
             best = value;

@@ -2,7 +2,8 @@
 
 #include "evaluation/target_safety.hpp"
 #include "rules/move_classification.hpp"
-#include "rules/play_undo.hpp"
+#include "search/keyed_moves.hpp"
+#include "search/memo.hpp"
 #include "search/restore_guard.hpp"
 
 namespace kadrelo {
@@ -64,20 +65,22 @@ int pick_from_block(const Stores& s, int block_start) {
 }
 
 // The last entry of the block moves into the tried entry's slot.
-void remove_tried(Stores& s, int tried) { s.move_store[tried] = s.move_store[--s.move_store_top]; }
+void remove_tried(Stores& s, int tried) {
+    s.move_store[tried] = s.move_store[--s.move_store_top];
+}
 
 // An entry stores no class: the order score tells it.
-constexpr bool is_ko_class(std::int16_t order_score) { return order_score < 0; }
-constexpr bool is_ko_retake(std::int16_t order_score) { return order_score < -KO_CAPTURE_PENALTY; }
+constexpr bool is_ko_class(std::int16_t order_score) {
+    return order_score < 0;
+}
+constexpr bool is_ko_retake(std::int16_t order_score) {
+    return order_score < -KO_CAPTURE_PENALTY;
+}
 
-}  // namespace
-
-Value search_black(Stores& s, Value depth, Value passes, Value ko_run, Value cap, Value alpha,
+// Steps 5 to 14 of a Black node: the move list, the tries and the pass.
+Value expand_black(Stores& s, Value depth, Value passes, Value ko_run, Value cap, Value alpha,
                    Value beta) {
-    ++s.counters.nodes;
     Value value;
-    if (terminal_value(s, depth, passes, ko_run, cap, value)) return value;
-    KADRELO_RESTORE_GUARD(s);
 
     const int block_start = s.move_store_top;
     const int ko_count = build_move_list<BLACK>(s);
@@ -94,10 +97,10 @@ Value search_black(Stores& s, Value depth, Value passes, Value ko_run, Value cap
                             ? SCORE_FIRST_KO
                             : static_cast<Value>(cap - KO_DEDUCTION);
         }
-        play_black(s, move.point);
-        value = search_white(s, static_cast<Value>(depth + 1), 0, child_ko_run, child_cap, alpha,
-                             beta);
-        undo_black(s);
+        const MemoKey keys = play_keyed<BLACK>(s, move.point);
+        value =
+            search_white(s, static_cast<Value>(depth + 1), 0, child_ko_run, child_cap, alpha, beta);
+        undo_keyed<BLACK>(s, keys);
         if (value > alpha) alpha = value;
         if (alpha >= beta) {
             s.move_store_top = static_cast<std::uint16_t>(block_start);
@@ -109,12 +112,9 @@ Value search_black(Stores& s, Value depth, Value passes, Value ko_run, Value cap
     return value > alpha ? value : alpha;
 }
 
-Value search_white(Stores& s, Value depth, Value passes, Value ko_run, Value cap, Value alpha,
+Value expand_white(Stores& s, Value depth, Value passes, Value ko_run, Value cap, Value alpha,
                    Value beta) {
-    ++s.counters.nodes;
     Value value;
-    if (terminal_value(s, depth, passes, ko_run, cap, value)) return value;
-    KADRELO_RESTORE_GUARD(s);
 
     const int block_start = s.move_store_top;
     const int ko_count = build_move_list<WHITE>(s);
@@ -124,10 +124,9 @@ Value search_white(Stores& s, Value depth, Value passes, Value ko_run, Value cap
         // White's ko captures cost nothing: the cap is Black's price.
         const Value child_ko_run =
             is_ko_class(move.order_score) && ko_count == 1 ? static_cast<Value>(ko_run + 1) : 0;
-        play_white(s, move.point);
-        value =
-            search_black(s, static_cast<Value>(depth + 1), 0, child_ko_run, cap, alpha, beta);
-        undo_white(s);
+        const MemoKey keys = play_keyed<WHITE>(s, move.point);
+        value = search_black(s, static_cast<Value>(depth + 1), 0, child_ko_run, cap, alpha, beta);
+        undo_keyed<WHITE>(s, keys);
         if (value < beta) beta = value;
         if (alpha >= beta) {
             s.move_store_top = static_cast<std::uint16_t>(block_start);
@@ -137,6 +136,42 @@ Value search_white(Stores& s, Value depth, Value passes, Value ko_run, Value cap
     }
     value = search_black(s, depth, static_cast<Value>(passes + 1), 0, cap, alpha, beta);
     return value < beta ? value : beta;
+}
+
+using Expand = Value (*)(Stores&, Value, Value, Value, Value, Value, Value);
+
+// The node around its expansion: counting, the terminal tests, and the memo.
+template <bool BlackToMove, Expand expand>
+Value search_node(Stores& s, Value depth, Value passes, Value ko_run, Value cap, Value alpha,
+                  Value beta) {
+    ++s.counters.nodes;
+    Value value;
+    if (terminal_value(s, depth, passes, ko_run, cap, value)) return value;
+    KADRELO_RESTORE_GUARD(s);
+    Memo* memo = s.memo;
+    // A node at depth 19 has only children that end at once: a probe would cost
+    // it more than it can save.
+    if (memo == nullptr || depth >= DEPTH_LIMIT - 1)
+        return expand(s, depth, passes, ko_run, cap, alpha, beta);
+
+    const MemoKey key = memo->node_key(s, BlackToMove, depth, passes, ko_run, cap);
+    if (memo->probe(key, BlackToMove, alpha, beta, value)) return value;
+    const std::uint64_t nodes_before = s.counters.nodes;
+    value = expand(s, depth, passes, ko_run, cap, alpha, beta);
+    memo->store(key, alpha, beta, value, s.counters.nodes - nodes_before);
+    return value;
+}
+
+}  // namespace
+
+Value search_black(Stores& s, Value depth, Value passes, Value ko_run, Value cap, Value alpha,
+                   Value beta) {
+    return search_node<true, expand_black>(s, depth, passes, ko_run, cap, alpha, beta);
+}
+
+Value search_white(Stores& s, Value depth, Value passes, Value ko_run, Value cap, Value alpha,
+                   Value beta) {
+    return search_node<false, expand_white>(s, depth, passes, ko_run, cap, alpha, beta);
 }
 
 }  // namespace kadrelo

@@ -1,0 +1,183 @@
+#include "search/memo.hpp"
+
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstdlib>
+#include <limits>
+#include <new>
+
+namespace kadrelo {
+namespace {
+
+constexpr std::uint64_t splitmix64(std::uint64_t& state) {
+    std::uint64_t z = (state += 0x9e3779b97f4a7c15ULL);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+    return z ^ (z >> 31);
+}
+
+constexpr std::uint64_t mix(std::uint64_t z) {
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+    return z ^ (z >> 31);
+}
+
+// Independent key tables for the two halves of a key: [colour - 1][point].
+struct ZobristTables {
+    std::array<std::array<std::uint64_t, BOARD_STORE_CELLS>, 2> a{};
+    std::array<std::array<std::uint64_t, BOARD_STORE_CELLS>, 2> b{};
+};
+
+constexpr ZobristTables make_tables() {
+    ZobristTables t;
+    std::uint64_t state = 0x6b616472656c6f31ULL;
+    for (int colour = 0; colour < 2; ++colour)
+        for (int p = 0; p < BOARD_STORE_CELLS; ++p) {
+            t.a[colour][p] = splitmix64(state);
+            t.b[colour][p] = splitmix64(state);
+        }
+    return t;
+}
+
+constexpr ZobristTables ZOBRIST = make_tables();
+
+constexpr std::uint64_t SEED_A = 0x243f6a8885a308d3ULL;
+constexpr std::uint64_t SEED_B = 0x13198a2e03707344ULL;
+constexpr std::int16_t NO_BOUND_LOW = std::numeric_limits<std::int16_t>::min();
+constexpr std::int16_t NO_BOUND_HIGH = std::numeric_limits<std::int16_t>::max();
+
+}  // namespace
+
+Memo::Memo(std::size_t bytes) {
+    // A power of two of buckets, at least one.
+    std::size_t buckets = std::max<std::size_t>(bytes / (sizeof(Entry) * WAYS), 1);
+    buckets = std::bit_floor(buckets);
+    entry_count_ = buckets * WAYS;
+    bucket_mask_ = buckets - 1;
+    // Aligned to huge pages and advised to use them: the probes are random
+    // accesses all over the table, and small pages would miss the TLB on nearly all.
+    const std::size_t table_bytes = entry_count_ * sizeof(Entry);
+    const std::size_t alignment = table_bytes >= HUGE_PAGE_BYTES ? HUGE_PAGE_BYTES : alignof(Entry);
+    void* memory =
+        std::aligned_alloc(alignment, (table_bytes + alignment - 1) / alignment * alignment);
+    if (memory == nullptr) throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+    if (alignment == HUGE_PAGE_BYTES) madvise(memory, table_bytes, MADV_HUGEPAGE);
+#endif
+    entries_ = static_cast<Entry*>(memory);
+}
+
+Memo::~Memo() {
+    std::free(entries_);
+}
+
+void Memo::prepare(const Stores& s) {
+    std::fill_n(entries_, entry_count_, Entry{});
+    stats_ = {};
+    is_candidate_.fill(false);
+    for (std::uint16_t i = 0; i != s.candidate_count; ++i) is_candidate_[s.candidates[i]] = true;
+    board_ = {0, 0};
+    for (Point p = FIRST_PLAYING_POINT; p <= LAST_PLAYING_POINT; ++p) {
+        const Cell cell = s.board[p];
+        if (cell == BLACK || cell == WHITE) {
+            board_.a ^= ZOBRIST.a[cell - 1][p];
+            board_.b ^= ZOBRIST.b[cell - 1][p];
+        }
+    }
+}
+
+void Memo::apply_record(const Stores& s, std::uint16_t record_start, Cell mover) {
+    const Point placed = s.history[record_start];
+    board_.a ^= ZOBRIST.a[mover - 1][placed];
+    board_.b ^= ZOBRIST.b[mover - 1][placed];
+    const int removed = opponent_of(mover) - 1;
+    for (std::uint16_t i = record_start + 2; i < s.history_top; ++i) {
+        board_.a ^= ZOBRIST.a[removed][s.history[i]];
+        board_.b ^= ZOBRIST.b[removed][s.history[i]];
+    }
+}
+
+MemoKey Memo::node_key(const Stores& s, bool black_to_move, Value depth, Value passes, Value ko_run,
+                       Value cap) const {
+    std::uint64_t fields = static_cast<std::uint64_t>(black_to_move) |
+                           static_cast<std::uint64_t>(depth & 0x1f) << 1 |
+                           static_cast<std::uint64_t>(passes & 0x3) << 6 |
+                           static_cast<std::uint64_t>(ko_run & 0x1f) << 8 |
+                           static_cast<std::uint64_t>(cap & 0xff) << 13;
+    std::uint64_t history_a = SEED_A;
+    std::uint64_t history_b = SEED_B;
+    if (ko_run == 0) {
+        // Only the retake test reads the history: the newest entry matters only
+        // where a ko capture could be made, an empty candidate point whose
+        // neighbours are all occupied.
+        const Point newest = s.history_back(1);
+        const auto& b = s.board;
+        const bool may_be_retaken = is_candidate_[newest] && b[newest] == EMPTY &&
+                                    b[newest + UP] != EMPTY && b[newest + RIGHT] != EMPTY &&
+                                    b[newest + DOWN] != EMPTY && b[newest + LEFT] != EMPTY;
+        fields |= static_cast<std::uint64_t>(may_be_retaken ? newest : 0) << 21;
+    } else {
+        const int span = std::min(3 * ko_run, 12);
+        for (int k = 1; k <= span; ++k) {
+            const std::uint64_t entry = static_cast<std::uint64_t>(s.history_back(k)) << 8 | k;
+            history_a = mix(history_a ^ entry);
+            history_b = mix(history_b + entry * 0x9e3779b97f4a7c15ULL);
+        }
+    }
+    return {board_.a ^ mix(fields ^ history_a), board_.b ^ mix(fields + history_b)};
+}
+
+bool Memo::probe(const MemoKey& key, bool black_to_move, Value alpha, Value beta, Value& result) {
+    ++stats_.probes;
+    Entry* slots = bucket(key);
+    for (std::size_t w = 0; w != WAYS; ++w) {
+        const Entry& e = slots[w];
+        if (e.key_a != key.a || e.key_b != key.b) continue;
+        ++stats_.found;
+        bool decided = true;
+        if (e.lower == e.upper && alpha < e.lower && e.lower < beta) {
+            result = e.lower;
+        } else if (black_to_move && e.upper <= alpha) {
+            result = alpha;  // a Black node never returns less than its alpha
+        } else if (!black_to_move && e.lower >= beta) {
+            result = beta;  // a White node never returns more than its beta
+        } else if (e.last_alpha == alpha && e.last_beta == beta) {
+            result = e.last_result;
+        } else {
+            decided = false;
+        }
+        stats_.hits += decided;
+        return decided;
+    }
+    return false;
+}
+
+void Memo::store(const MemoKey& key, Value alpha, Value beta, Value result, std::uint64_t work) {
+    ++stats_.stores;
+    Entry* slots = bucket(key);
+    Entry* e = nullptr;
+    for (std::size_t w = 0; w != WAYS && e == nullptr; ++w)
+        if (slots[w].key_a == key.a && slots[w].key_b == key.b) e = &slots[w];
+    if (e == nullptr) {
+        // The entry that stands for less work gives way.
+        e = slots[0].work <= slots[1].work ? &slots[0] : &slots[1];
+        *e = Entry{key.a, key.b, NO_BOUND_LOW, NO_BOUND_HIGH, 0, 0, 0, 0, 0};
+    }
+    // What the result proves about the full-width value V.
+    if (result <= alpha) {
+        e->upper = std::min<std::int16_t>(e->upper, alpha);
+    } else if (result >= beta) {
+        e->lower = std::max<std::int16_t>(e->lower, beta);
+    } else {
+        e->lower = e->upper = result;
+    }
+    e->last_alpha = alpha;
+    e->last_beta = beta;
+    e->last_result = result;
+    e->work =
+        std::max(e->work, static_cast<std::uint32_t>(std::min<std::uint64_t>(work, UINT32_MAX)));
+}
+
+}  // namespace kadrelo

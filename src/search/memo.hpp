@@ -1,0 +1,98 @@
+// An exact transposition memo of search results.
+//
+// A node's result is a pure function of the board, the side to move, depth,
+// passes, ko_run, cap, the window, and the history entries that the node or
+// a node below it reads: the newest entry (the retake test) and, through the
+// repetition test, older ones. Below a node with ko_run k, a repetition test
+// can reach at most min(3k, 12) entries under its top, since every lone ko
+// move records at least three entries and the test needs ko_run 4. The key
+// holds exactly that: the board's Zobrist keys, the small parameters, and
+// those entries (for ko_run 0, the newest entry only when a retake could be
+// made there at all).
+//
+// Results are stored without the window, as bounds on the node's full-width
+// value V, plus the last window seen with its exact result. A call with
+// alpha < V < beta returns V; a call of a Black node with V <= alpha returns
+// alpha, of a White node with V >= beta returns beta; a call with the very
+// same window returns the same result. Everything else is searched, so every
+// value returned, and every byte printed, is the same as without the memo.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "problem/stores.hpp"
+
+namespace kadrelo {
+
+struct MemoKey {
+    std::uint64_t a;
+    std::uint64_t b;
+};
+
+struct MemoStats {
+    std::uint64_t probes = 0;
+    std::uint64_t hits = 0;
+    std::uint64_t stores = 0;
+    std::uint64_t found = 0;  // probes that met their entry
+};
+
+class Memo {
+  public:
+    static constexpr std::size_t DEFAULT_BYTES = std::size_t{64} << 20;
+
+    // Takes its memory once, here.
+    explicit Memo(std::size_t bytes = DEFAULT_BYTES);
+    ~Memo();
+    Memo(const Memo&) = delete;
+    Memo& operator=(const Memo&) = delete;
+
+    // Forgets every entry and reads the problem: the candidates and the
+    // board's keys. Called once before the root search.
+    void prepare(const Stores& s);
+
+    // The board's keys follow the moves: the search applies each record it
+    // plays and restores the saved keys when it takes the move back.
+    void apply_record(const Stores& s, std::uint16_t record_start, Cell mover);
+    MemoKey board_key() const { return board_; }
+    void set_board_key(MemoKey key) { board_ = key; }
+
+    MemoKey node_key(const Stores& s, bool black_to_move, Value depth, Value passes, Value ko_run,
+                     Value cap) const;
+
+    // True when the stored knowledge decides the result of this call.
+    bool probe(const MemoKey& key, bool black_to_move, Value alpha, Value beta, Value& result);
+    void store(const MemoKey& key, Value alpha, Value beta, Value result, std::uint64_t work);
+
+    const MemoStats& stats() const { return stats_; }
+    std::size_t bytes() const { return entry_count_ * sizeof(Entry); }
+
+  private:
+    struct Entry {
+        std::uint64_t key_a;
+        std::uint64_t key_b;
+        std::int16_t lower;  // lower <= V
+        std::int16_t upper;  // V <= upper
+        std::int16_t last_alpha;
+        std::int16_t last_beta;
+        std::int16_t last_result;
+        std::uint16_t unused;
+        std::uint32_t work;  // nodes the search below took: what the entry is worth
+    };
+    static_assert(sizeof(Entry) == 32);
+    static constexpr std::size_t WAYS = 2;  // one cache line per bucket
+
+    Entry* bucket(const MemoKey& key) const { return &entries_[(key.a & bucket_mask_) * WAYS]; }
+
+    static constexpr std::size_t HUGE_PAGE_BYTES = std::size_t{2} << 20;
+
+    Entry* entries_;
+    std::size_t entry_count_;
+    std::size_t bucket_mask_;
+    std::array<bool, BOARD_STORE_CELLS> is_candidate_{};
+    MemoKey board_{};
+    MemoStats stats_;
+};
+
+}  // namespace kadrelo

@@ -1,0 +1,142 @@
+// The memo changes nothing that is printed: generated problems are solved
+// with and without it, and the outputs (every first move's value, the
+// verdict and the answer) must be identical.
+#include "search/memo.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+
+#include "problem/console.hpp"
+#include "search/root_search.hpp"
+#include "support/position.hpp"
+
+namespace kadrelo::test {
+namespace {
+
+enum class Shape { corner, random, ko_rich };
+
+// A problem on the top-left corner: stones at random, candidates among the
+// region's points (a few on stones), the target a stone that is not one.
+bool generate(std::mt19937& rng, Shape shape, Stores& s) {
+    const int rows = shape == Shape::random ? 5 : 4;
+    const int columns = shape == Shape::random ? 6 : 5;
+    const double stone_share = shape == Shape::ko_rich ? 0.75 : 0.55;
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    s.clear_board();
+    s.reset_history();
+    s.move_store_top = 0;
+    s.candidate_count = 0;
+    std::vector<Point> empties;
+    std::vector<Point> stones;
+    for (int row = 1; row <= rows; ++row)
+        for (int column = 1; column <= columns; ++column) {
+            const Point p = make_point(row, column);
+            if (unit(rng) < stone_share) {
+                // Ko-rich boards alternate colours like a checkerboard, with noise.
+                const bool checker = (row + column) % 2 == 0;
+                const bool black =
+                    shape == Shape::ko_rich ? (checker != (unit(rng) < 0.15)) : unit(rng) < 0.5;
+                s.board[p] = black ? BLACK : WHITE;
+                stones.push_back(p);
+            } else {
+                empties.push_back(p);
+            }
+        }
+    if (empties.empty() || stones.empty()) return false;
+    std::shuffle(empties.begin(), empties.end(), rng);
+    std::shuffle(stones.begin(), stones.end(), rng);
+    const Point target = stones.back();
+    stones.pop_back();
+    const int wanted = std::uniform_int_distribution<int>(3, 9)(rng);
+    std::vector<Point> chosen(empties.begin(),
+                              empties.begin() + std::min<int>(wanted, empties.size()));
+    if (!stones.empty() && unit(rng) < 0.4) chosen.push_back(stones.front());
+    std::sort(chosen.begin(), chosen.end());
+    for (Point p : chosen) s.candidates[s.candidate_count++] = p;
+    s.target = target;
+    s.target_colour = s.board[target];
+    return true;
+}
+
+std::string solve(Stores& s, Memo* memo) {
+    const auto board = s.board;
+    s.memo = memo;
+    s.best_point = 0;
+    std::string text;
+    Console out = Console::to_string(text);
+    const Value result = solve_problem(s, out);
+    print_verdict(s, result, out);
+    EXPECT_EQ(s.board, board);
+    EXPECT_EQ(s.history_top, 1);
+    EXPECT_EQ(s.move_store_top, 0);
+    return text;
+}
+
+TEST(Memo, GeneratedProblemsPrintTheSameWithAndWithoutIt) {
+    std::mt19937 rng(20261220);
+    // A small memo, so that replacement is exercised as well as hits.
+    Memo memo(std::size_t{1} << 16);
+    std::uint64_t hits = 0;
+    int solved = 0;
+    for (Shape shape : {Shape::corner, Shape::random, Shape::ko_rich}) {
+        for (int i = 0; i < 700; ++i) {
+            auto s = std::make_unique<Stores>();
+            if (!generate(rng, shape, *s)) continue;
+            const std::string plain = solve(*s, nullptr);
+            const std::string memoised = solve(*s, &memo);
+            ASSERT_EQ(memoised, plain)
+                << "problem " << i << " of shape " << static_cast<int>(shape) << "\n"
+                << diagram(*s, 5, 6);
+            hits += memo.stats().hits;
+            ++solved;
+        }
+    }
+    EXPECT_GT(solved, 1500);
+    EXPECT_GT(hits, 0u);
+}
+
+}  // namespace
+}  // namespace kadrelo::test
+
+namespace kadrelo::test {
+namespace {
+
+// The key holds the newest history entry only where a ko could be retaken,
+// and the older entries only as far as a repetition test can reach.
+TEST(Memo, KeyHoldsTheHistoryEntriesThatCanMatter) {
+    // White has just been captured at 2-2 by a ko capture at 2-3: a retake there is
+    // possible, so the newest entry belongs in the key.
+    auto s = position({". X O .", "X + X O", ". X O ."}, make_point(1, 3));
+    Memo memo(std::size_t{1} << 16);
+    memo.prepare(*s);
+    const Point ko_point = make_point(2, 2);
+    const MemoKey floor_key = memo.node_key(*s, false, 3, 0, 0, 100);
+    s->push_history(make_point(2, 3));
+    s->push_history(MOVE_SEPARATOR);
+    s->push_history(ko_point);
+    const MemoKey retake_key = memo.node_key(*s, false, 3, 0, 0, 100);
+    EXPECT_NE(retake_key.a, floor_key.a);
+    EXPECT_NE(retake_key.b, floor_key.b);
+
+    // A newest entry where no ko capture can be made reads like any other.
+    s->history[s->history_top - 1] = make_point(5, 5);
+    const MemoKey far_key = memo.node_key(*s, false, 3, 0, 0, 100);
+    EXPECT_EQ(far_key.a, floor_key.a);
+    EXPECT_EQ(far_key.b, floor_key.b);
+
+    // With ko_run 1, the three newest entries count and the fourth does not.
+    for (int i = 0; i < 6; ++i) s->push_history(static_cast<Point>(40 + i));
+    const MemoKey base = memo.node_key(*s, false, 3, 0, 1, 100);
+    s->history[s->history_top - 4] = 99;
+    const MemoKey older_changed = memo.node_key(*s, false, 3, 0, 1, 100);
+    EXPECT_EQ(older_changed.a, base.a);
+    s->history[s->history_top - 3] = 99;
+    const MemoKey third_changed = memo.node_key(*s, false, 3, 0, 1, 100);
+    EXPECT_NE(third_changed.a, base.a);
+}
+
+}  // namespace
+}  // namespace kadrelo::test
