@@ -99,25 +99,38 @@ void Memo::apply_record(const Stores& s, std::uint16_t record_start, Cell mover)
     }
 }
 
+namespace {
+
+std::uint64_t pack_fields(bool black_to_move, Value depth, Value passes, Value ko_run, Value cap,
+                          Point newest) {
+    return static_cast<std::uint64_t>(black_to_move) |
+           static_cast<std::uint64_t>(depth & 0x1f) << 1 |
+           static_cast<std::uint64_t>(passes & 0x3) << 6 |
+           static_cast<std::uint64_t>(ko_run & 0x1f) << 8 |
+           static_cast<std::uint64_t>(cap & 0xff) << 13 | static_cast<std::uint64_t>(newest) << 21;
+}
+
+MemoKey finish_key(const MemoKey& board, std::uint64_t fields, std::uint64_t history_a,
+                   std::uint64_t history_b) {
+    return {board.a ^ mix(fields ^ history_a), board.b ^ mix(fields + history_b)};
+}
+
+}  // namespace
+
 MemoKey Memo::node_key(const Stores& s, bool black_to_move, Value depth, Value passes, Value ko_run,
                        Value cap) const {
-    std::uint64_t fields = static_cast<std::uint64_t>(black_to_move) |
-                           static_cast<std::uint64_t>(depth & 0x1f) << 1 |
-                           static_cast<std::uint64_t>(passes & 0x3) << 6 |
-                           static_cast<std::uint64_t>(ko_run & 0x1f) << 8 |
-                           static_cast<std::uint64_t>(cap & 0xff) << 13;
     std::uint64_t history_a = SEED_A;
     std::uint64_t history_b = SEED_B;
+    Point newest = 0;
     if (ko_run == 0) {
         // Only the retake test reads the history: the newest entry matters only
         // where a ko capture could be made, an empty candidate point whose
         // neighbours are all occupied.
-        const Point newest = s.history_back(1);
+        const Point top = s.history_back(1);
         const auto& b = s.board;
-        const bool may_be_retaken = is_candidate_[newest] && b[newest] == EMPTY &&
-                                    b[newest + UP] != EMPTY && b[newest + RIGHT] != EMPTY &&
-                                    b[newest + DOWN] != EMPTY && b[newest + LEFT] != EMPTY;
-        fields |= static_cast<std::uint64_t>(may_be_retaken ? newest : 0) << 21;
+        if (is_candidate_[top] && b[top] == EMPTY && b[top + UP] != EMPTY &&
+            b[top + RIGHT] != EMPTY && b[top + DOWN] != EMPTY && b[top + LEFT] != EMPTY)
+            newest = top;
     } else {
         const int span = std::min(3 * ko_run, 12);
         for (int k = 1; k <= span; ++k) {
@@ -126,7 +139,17 @@ MemoKey Memo::node_key(const Stores& s, bool black_to_move, Value depth, Value p
             history_b = mix(history_b + entry * 0x9e3779b97f4a7c15ULL);
         }
     }
-    return {board_.a ^ mix(fields ^ history_a), board_.b ^ mix(fields + history_b)};
+    return finish_key(board_, pack_fields(black_to_move, depth, passes, ko_run, cap, newest),
+                      history_a, history_b);
+}
+
+void Memo::prefetch_quiet_child(Point p, Cell mover, Value child_depth, Value cap) const {
+    // After a move that removes nothing, the newest entry is the separator and
+    // ko_run is 0: the child's key needs no play.
+    const MemoKey board = {board_.a ^ ZOBRIST.a[mover - 1][p], board_.b ^ ZOBRIST.b[mover - 1][p]};
+    const MemoKey key =
+        finish_key(board, pack_fields(mover == WHITE, child_depth, 0, 0, cap, 0), SEED_A, SEED_B);
+    __builtin_prefetch(bucket(key));
 }
 
 bool Memo::probe(const MemoKey& key, bool black_to_move, Value alpha, Value beta, Value& result) {

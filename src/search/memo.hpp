@@ -61,6 +61,10 @@ class Memo {
     MemoKey node_key(const Stores& s, bool black_to_move, Value depth, Value passes, Value ko_run,
                      Value cap) const;
 
+    // Starts loading the entry of the node that a move of `mover` at p, if it
+    // removes nothing, leads to: it is likely to be probed soon.
+    void prefetch_quiet_child(Point p, Cell mover, Value child_depth, Value cap) const;
+
     // True when the stored knowledge decides the result of this call.
     bool probe(const MemoKey& key, bool black_to_move, Value alpha, Value beta, Value& result);
     void store(const MemoKey& key, Value alpha, Value beta, Value result, std::uint64_t work);

@@ -43,16 +43,25 @@ constexpr std::int16_t penalty_of(MoveClass move_class) {
                                           : 0;
 }
 
+// The memo to warm for the children of a node at `depth`, if any: children at
+// the depth just below the limit never probe.
+const Memo* memo_to_prefetch(const Stores& s, Value depth) {
+    return depth + 1 < DEPTH_LIMIT - 1 ? s.memo : nullptr;
+}
+
 // Pushes the legal moves of Colour as a block on the move store, in
-// candidate order; returns the ko count.
+// candidate order; returns the ko count. With a memo, the entries of the
+// children start loading now, so that their probes find them in the cache.
 template <Cell Colour>
-int build_move_list(Stores& s) {
+int build_move_list(Stores& s, const Memo* prefetch, Value depth, Value cap) {
     int ko_count = 0;
     for (std::uint16_t i = 0; i != s.candidate_count; ++i) {
         const Point p = s.candidates[i];
         const MoveClass move_class = classify_move<Colour>(s, p);
         if (move_class == MOVE_ILLEGAL) continue;
         ko_count += move_class != MOVE_NORMAL;
+        if (prefetch != nullptr && move_class == MOVE_NORMAL)
+            prefetch->prefetch_quiet_child(p, Colour, static_cast<Value>(depth + 1), cap);
         s.move_store[s.move_store_top++] = {
             p, static_cast<std::int16_t>(count_empty_neighbours(s, p) - penalty_of(move_class))};
     }
@@ -83,7 +92,7 @@ Value expand_black(Stores& s, Value depth, Value passes, Value ko_run, Value cap
     Value value;
 
     const int block_start = s.move_store_top;
-    const int ko_count = build_move_list<BLACK>(s);
+    const int ko_count = build_move_list<BLACK>(s, memo_to_prefetch(s, depth), depth, cap);
     while (s.move_store_top != block_start) {
         const int tried = pick_from_block(s, block_start);
         const MoveEntry move = s.move_store[tried];
@@ -117,7 +126,7 @@ Value expand_white(Stores& s, Value depth, Value passes, Value ko_run, Value cap
     Value value;
 
     const int block_start = s.move_store_top;
-    const int ko_count = build_move_list<WHITE>(s);
+    const int ko_count = build_move_list<WHITE>(s, memo_to_prefetch(s, depth), depth, cap);
     while (s.move_store_top != block_start) {
         const int tried = pick_from_block(s, block_start);
         const MoveEntry move = s.move_store[tried];
