@@ -1,0 +1,212 @@
+// Solves each benchmark problem without printing and reports, per problem,
+// the result, the search's counters (nodes, classifications, evaluations),
+// the time and the node rate; then the total node count, which is the
+// signature of the search: any change of search behaviour changes it.
+//
+//   kadrelo_bench [--fast] [--corpus] [--repeat=N] [--memo=off|on|both] [NAME...]
+//
+// --fast      only the quick problems (the ones the signature test runs)
+// --corpus    also a few problems of the shared corpus, when it lies beside
+//             the source tree (../shared/corpus/problems)
+// --repeat=N  solve each problem N times and report the fastest run
+// --memo=M    off: plain search (the signature), on: with the transposition
+//             memo, both (the default): one row for each, off first
+// NAME...     only the problems whose name contains one of these words
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "problem/console.hpp"
+#include "problem/loader.hpp"
+#include "problem/stores.hpp"
+#include "search/memo.hpp"
+#include "search/root_search.hpp"
+
+namespace {
+
+using namespace kadrelo;
+
+struct BenchProblem {
+    const char* name;  // file name in bench/problems without ".txt"
+    bool fast;         // part of the quick subset
+};
+
+// Easy to hard, by the time a Release build takes.
+constexpr BenchProblem SET[] = {
+    {"kill05_false_eye", true},     {"ko1_kill14_corner", true},
+    {"live06_edge_four", true},     {"kill06_straight_three", true},
+    {"live08_l_group", true},       {"live10_sacrifice_stones", true},
+    {"kill08_bent_four", true},     {"live10_cutting_stone", true},
+    {"kill14_repetition", true},    {"ko2_kill17_double", true},
+    {"live21_inner_stones", false}, {"live11_top_edge", false},
+    {"kill11_top_edge", false},     {"kill21_inner_stones", false},
+};
+
+// Real problems of the shared corpus that finish within seconds: ko fights
+// and several candidates on stones.
+constexpr const char* CORPUS[] = {"cho1-0549", "cho1-0782", "cho1-0392", "cho2-0155"};
+
+// How the search runs; the node-count signature is that of `off`.
+enum class MemoMode { off, on };
+constexpr const char* mode_name(MemoMode mode) {
+    return mode == MemoMode::off ? "off" : "on";
+}
+
+struct Job {
+    std::string name;
+    std::string path;
+};
+
+struct Outcome {
+    Value value = 0;
+    Point best_point = 0;
+    int candidates = 0;
+    Counters counters;
+    double seconds = 0;
+};
+
+// `memo` is used in mode on; it forgets everything before each problem.
+bool solve(const Job& job, MemoMode mode, Memo& memo, Outcome& outcome) {
+    auto stores = std::make_unique<Stores>();
+    Stores& s = *stores;
+    Console quiet = Console::silent();
+    if (load_problem(s, job.path.c_str(), quiet) != LOAD_VALID) return false;
+    s.memo = mode == MemoMode::on ? &memo : nullptr;
+    const auto start = std::chrono::steady_clock::now();
+    const Value value = solve_problem(s, quiet);
+    const auto stop = std::chrono::steady_clock::now();
+    outcome.value = value;
+    outcome.best_point = value > 0 ? s.best_point : 0;
+    outcome.candidates = s.candidate_count;
+    outcome.counters = s.counters;
+    outcome.seconds = std::chrono::duration<double>(stop - start).count();
+    return true;
+}
+
+std::string answer_text(const Outcome& o) {
+    if (o.best_point == 0) return "-";
+    return std::to_string(column_of(o.best_point)) + "-" + std::to_string(row_of(o.best_point));
+}
+
+double rate(std::uint64_t count, double seconds) {
+    return seconds > 0 ? count / seconds : 0;
+}
+
+void print_row(const char* name, const char* candidates, const char* value, const char* answer,
+               MemoMode mode, const Counters& c, double seconds) {
+    std::printf("%-24s %4s %5s %6s %4s %12llu %12llu %11llu %10.1f %8.2f\n", name, candidates,
+                value, answer, mode_name(mode), static_cast<unsigned long long>(c.nodes),
+                static_cast<unsigned long long>(c.classifications),
+                static_cast<unsigned long long>(c.evaluations), seconds * 1e3,
+                rate(c.nodes, seconds) / 1e6);
+    std::fflush(stdout);
+}
+
+int usage() {
+    std::fprintf(stderr,
+                 "usage: kadrelo_bench [--fast] [--corpus] [--repeat=N] [--memo=off|on|both] "
+                 "[NAME...]\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    bool fast_only = false;
+    bool corpus = false;
+    int repeat = 1;
+    std::vector<MemoMode> modes;
+    std::vector<std::string> filters;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--fast") {
+            fast_only = true;
+        } else if (arg == "--corpus") {
+            corpus = true;
+        } else if (arg.starts_with("--repeat=")) {
+            repeat = std::atoi(argv[i] + std::strlen("--repeat="));
+            if (repeat < 1) return usage();
+        } else if (arg == "--memo=off") {
+            modes = {MemoMode::off};
+        } else if (arg == "--memo=on") {
+            modes = {MemoMode::on};
+        } else if (arg == "--memo=both") {
+            modes = {MemoMode::off, MemoMode::on};
+        } else if (arg.starts_with("--")) {
+            return usage();
+        } else {
+            filters.emplace_back(arg);
+        }
+    }
+    if (modes.empty()) modes = {MemoMode::off, MemoMode::on};
+
+    const std::filesystem::path source = KADRELO_SOURCE_DIR;
+    std::vector<Job> jobs;
+    for (const BenchProblem& p : SET)
+        if (p.fast || !fast_only)
+            jobs.push_back(
+                {p.name, (source / "bench" / "problems" / (std::string(p.name) + ".txt"))});
+    if (corpus) {
+        const std::filesystem::path folder = source / ".." / "shared" / "corpus" / "problems";
+        if (std::filesystem::is_directory(folder)) {
+            for (const char* name : CORPUS)
+                jobs.push_back({name, folder / (std::string(name) + ".txt")});
+        } else {
+            std::printf("(no corpus beside the source tree; --corpus ignored)\n");
+        }
+    }
+    if (!filters.empty()) {
+        std::erase_if(jobs, [&filters](const Job& job) {
+            return std::none_of(filters.begin(), filters.end(), [&job](const std::string& f) {
+                return job.name.find(f) != std::string::npos;
+            });
+        });
+    }
+
+#ifndef NDEBUG
+    std::printf("(assertions on: times are not those of a Release build)\n");
+#endif
+    std::printf("%-24s %4s %5s %6s %4s %12s %12s %11s %10s %8s\n", "problem", "cand", "value",
+                "answer", "memo", "nodes", "classif", "evals", "ms", "Mnode/s");
+    auto memo = std::make_unique<Memo>();
+    struct Total {
+        Counters counters;
+        double seconds = 0;
+    };
+    std::vector<Total> totals(modes.size());
+    for (const Job& job : jobs) {
+        for (std::size_t m = 0; m != modes.size(); ++m) {
+            Outcome best;
+            for (int r = 0; r < repeat; ++r) {
+                Outcome o;
+                if (!solve(job, modes[m], *memo, o)) {
+                    std::fprintf(stderr, "cannot load %s\n", job.path.c_str());
+                    return 1;
+                }
+                if (r == 0 || o.seconds < best.seconds) best = o;
+            }
+            Total& total = totals[m];
+            total.counters.nodes += best.counters.nodes;
+            total.counters.classifications += best.counters.classifications;
+            total.counters.evaluations += best.counters.evaluations;
+            total.seconds += best.seconds;
+            print_row(job.name.c_str(), std::to_string(best.candidates).c_str(),
+                      std::to_string(best.value).c_str(), answer_text(best).c_str(), modes[m],
+                      best.counters, best.seconds);
+        }
+    }
+    for (std::size_t m = 0; m != modes.size(); ++m)
+        print_row("total", "", "", "", modes[m], totals[m].counters, totals[m].seconds);
+    for (std::size_t m = 0; m != modes.size(); ++m)
+        if (modes[m] == MemoMode::off)
+            std::printf("signature (total nodes, memo off): %llu\n",
+                        static_cast<unsigned long long>(totals[m].counters.nodes));
+    return 0;
+}
