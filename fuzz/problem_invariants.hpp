@@ -1,0 +1,124 @@
+// What every load and every run must leave in the stores, whatever bytes the
+// problem file held. The fuzz targets abort on a violation; the replay test
+// reports it. Each check returns an empty string, or the first violation.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+
+#include "problem/board_print.hpp"
+#include "problem/stores.hpp"
+#include "search/memo.hpp"
+#include "search/root_search.hpp"
+#include "search/search_nodes.hpp"
+
+namespace kadrelo::invariants {
+
+// The whole run is checked on problems of at most this many candidates:
+// more make single runs too long for fuzzing.
+inline constexpr int MAX_SEARCHED_CANDIDATES = 5;
+
+// After any load that opened the file, valid content or not.
+inline std::string check_loaded(const Stores& s, bool valid) {
+    if (s.history_top != 1 || s.history[0] != HISTORY_FLOOR)
+        return "the history does not hold its floor entry alone";
+    if (s.move_store_top != 0) return "the move store is not empty";
+    for (int p = 0; p < BOARD_STORE_CELLS; ++p) {
+        const Cell cell = s.board[p];
+        if (cell > EDGE) return "cell " + std::to_string(p) + " holds code " + std::to_string(cell);
+        if (!is_playing_point(p) && cell != EDGE)
+            return "frame cell " + std::to_string(p) + " is not EDGE";
+    }
+    if (s.candidate_count > CANDIDATE_CAPACITY) return "more candidates than playing points";
+    for (int i = 0; i < s.candidate_count; ++i) {
+        const Point p = s.candidates[i];
+        if (!is_playing_point(p)) return "candidate " + std::to_string(p) + " is no playing point";
+        if (i > 0 && s.candidates[i - 1] >= p)
+            return "candidates not distinct and ascending at entry " + std::to_string(i);
+    }
+    if (!valid) return "";
+    if (s.candidate_count == 0) return "a valid problem without candidates";
+    if (!is_playing_point(s.target)) return "the target is no playing point";
+    for (int i = 0; i < s.candidate_count; ++i)
+        if (s.candidates[i] == s.target) return "the target is also a candidate";
+    if (s.target_colour != s.board[s.target]) return "target_colour is not the target's cell";
+    return "";
+}
+
+// What a run may not change, taken right after loading.
+struct Loaded {
+    std::array<Cell, BOARD_STORE_CELLS> board;
+    std::array<Point, CANDIDATE_CAPACITY> candidates;
+    std::uint16_t candidate_count;
+    Point target;
+    Cell target_colour;
+};
+
+inline Loaded snapshot(const Stores& s) {
+    return {s.board, s.candidates, s.candidate_count, s.target, s.target_colour};
+}
+
+// After solve_problem returned `result`.
+inline std::string check_solved(const Stores& s, const Loaded& loaded, Value result) {
+    if (s.board != loaded.board) return "the board differs from the loaded position";
+    if (s.history_top != 1 || s.history[0] != HISTORY_FLOOR)
+        return "history_top is " + std::to_string(s.history_top) + ", not 1";
+    if (s.move_store_top != 0)
+        return "move_store_top is " + std::to_string(s.move_store_top) + ", not 0";
+    if (s.candidates != loaded.candidates || s.candidate_count != loaded.candidate_count ||
+        s.target != loaded.target || s.target_colour != loaded.target_colour)
+        return "the candidates or the target changed";
+    const bool on_scale = result == SCORE_FAIL || result == SCORE_UNDECIDED ||
+                          (result >= SCORE_FULL - 37 && result <= SCORE_FULL);
+    if (!on_scale) return "result " + std::to_string(result) + " is off the score scale";
+    if (result > 0) {
+        bool found = false;
+        for (int i = 0; i < s.candidate_count; ++i)
+            found = found || s.candidates[i] == s.best_point;
+        if (!found) return "the answer point is no candidate";
+    }
+    return "";
+}
+
+struct Run {
+    std::string printed;  // the board picture, the progress lines and the verdict
+    Value result;
+    Point best_point;
+};
+
+inline Run solve_and_print(Stores& s) {
+    Run run;
+    Console out = Console::to_string(run.printed);
+    s.best_point = 0;
+    print_board(s, out);
+    run.result = solve_problem(s, out);
+    print_verdict(s, run.result, out);
+    run.best_point = s.best_point;
+    return run;
+}
+
+// The whole run on freshly loaded valid stores, without a memo and then with
+// a small and a larger one: each must keep the invariants, and the memo must
+// not change a byte of the output nor the answer.
+inline std::string check_whole_run(Stores& s) {
+    const Loaded loaded = snapshot(s);
+    s.memo = nullptr;
+    const Run plain = solve_and_print(s);
+    if (std::string why = check_solved(s, loaded, plain.result); !why.empty()) return why;
+    // 4 KiB keeps entries colliding and giving way; 1 MiB rarely does.
+    for (const std::size_t bytes : {std::size_t{4} << 10, std::size_t{1} << 20}) {
+        Memo memo(bytes);
+        s.memo = &memo;
+        const Run memoised = solve_and_print(s);
+        s.memo = nullptr;
+        const std::string with = "with a memo of " + std::to_string(bytes) + " bytes: ";
+        if (std::string why = check_solved(s, loaded, memoised.result); !why.empty())
+            return with + why;
+        if (memoised.printed != plain.printed || memoised.best_point != plain.best_point)
+            return with + "the output differs from the run without it";
+    }
+    return "";
+}
+
+}  // namespace kadrelo::invariants
