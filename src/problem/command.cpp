@@ -1,6 +1,8 @@
 #include "problem/command.hpp"
 
+#include <algorithm>
 #include <memory>
+#include <thread>
 
 #include "problem/board_print.hpp"
 #include "problem/loader.hpp"
@@ -31,7 +33,8 @@ int run_command(int argc, const char* const* argv, Console& out) {
     print_board(s, out);
     Memo memo;
     s.memo = &memo;
-    const Value result = solve_problem(s, out);
+    const Value result =
+        solve_problem(s, out, static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
     print_verdict(s, result, out);
     return EXIT_ANALYSED;
 }

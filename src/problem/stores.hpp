@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 
 namespace kadrelo {
@@ -28,8 +29,12 @@ inline constexpr Cell BLACK_MARK = 5;
 inline constexpr Cell WHITE_MARK = 6;
 
 // A mark is its stone's code plus 4, so the two low bits still give the code.
-constexpr Cell mark_of(Cell colour) { return static_cast<Cell>(colour + 4); }
-constexpr Cell opponent_of(Cell colour) { return static_cast<Cell>(3 - colour); }
+constexpr Cell mark_of(Cell colour) {
+    return static_cast<Cell>(colour + 4);
+}
+constexpr Cell opponent_of(Cell colour) {
+    return static_cast<Cell>(3 - colour);
+}
 
 inline constexpr int UP = -14;
 inline constexpr int RIGHT = +1;
@@ -56,8 +61,12 @@ inline constexpr int MOVE_STORE_CAPACITY = MOVE_STORE_BLOCKS * CANDIDATE_CAPACIT
 constexpr Point make_point(int row, int column) {
     return static_cast<Point>(row * BOARD_STRIDE + column);
 }
-constexpr int row_of(Point p) { return p / BOARD_STRIDE; }
-constexpr int column_of(Point p) { return p % BOARD_STRIDE; }
+constexpr int row_of(Point p) {
+    return p / BOARD_STRIDE;
+}
+constexpr int column_of(Point p) {
+    return p % BOARD_STRIDE;
+}
 constexpr bool is_playing_point(int p) {
     return p >= make_point(1, 1) && p <= make_point(BOARD_SIZE, BOARD_SIZE) &&
            p % BOARD_STRIDE != 0;
@@ -77,6 +86,15 @@ struct Counters {
     std::uint64_t nodes = 0;
     std::uint64_t classifications = 0;
     std::uint64_t evaluations = 0;
+    std::uint64_t memo_probes = 0;
+    std::uint64_t memo_hits = 0;  // probes that decided the node's result
+};
+
+// Zobrist keys of the stones on the board; the search keeps them up to date
+// while a memo is in use.
+struct BoardKey {
+    std::uint64_t a = 0;
+    std::uint64_t b = 0;
 };
 
 class Memo;
@@ -106,6 +124,10 @@ struct Stores {
 
     Counters counters;
     Memo* memo = nullptr;  // optional transposition memo; the search runs without one
+    BoardKey board_key;    // meaningful only while `memo` is set
+    // Set by the root when a helper's search has become useless; only searches
+    // with a memo look at it.
+    const std::atomic<bool>* stop = nullptr;
 
     Stores() { clear_board(); }
 

@@ -13,17 +13,17 @@ inline MemoKey play_keyed(Stores& s, Point p) {
         play_move<Colour>(s, p);
         return {};
     }
-    const MemoKey before = s.memo->board_key();
+    const MemoKey before = s.board_key;
     const std::uint16_t record_start = s.history_top;
     play_move<Colour>(s, p);
-    s.memo->apply_record(s, record_start, Colour);
+    Memo::apply_record(s, record_start, Colour);
     return before;
 }
 
 template <Cell Colour>
 inline void undo_keyed(Stores& s, const MemoKey& before) {
     undo_move<Colour>(s);
-    if (s.memo != nullptr) s.memo->set_board_key(before);
+    s.board_key = before;
 }
 
 }  // namespace kadrelo

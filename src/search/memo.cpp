@@ -67,6 +67,7 @@ Memo::Memo(std::size_t bytes) {
     if (alignment == HUGE_PAGE_BYTES) madvise(memory, table_bytes, MADV_HUGEPAGE);
 #endif
     entries_ = static_cast<Entry*>(memory);
+    for (std::size_t i = 0; i != entry_count_; ++i) new (&entries_[i]) Entry{};
 }
 
 Memo::~Memo() {
@@ -74,28 +75,38 @@ Memo::~Memo() {
 }
 
 void Memo::prepare(const Stores& s) {
-    std::fill_n(entries_, entry_count_, Entry{});
-    stats_ = {};
+    for (std::size_t i = 0; i != entry_count_; ++i) {
+        Entry& e = entries_[i];
+        e.check_a.store(0, std::memory_order_relaxed);
+        e.check_b.store(0, std::memory_order_relaxed);
+        e.data.store(0, std::memory_order_relaxed);
+        e.extra.store(0, std::memory_order_relaxed);
+    }
     is_candidate_.fill(false);
     for (std::uint16_t i = 0; i != s.candidate_count; ++i) is_candidate_[s.candidates[i]] = true;
-    board_ = {0, 0};
+}
+
+BoardKey Memo::board_key_of(const Stores& s) {
+    BoardKey key;
     for (Point p = FIRST_PLAYING_POINT; p <= LAST_PLAYING_POINT; ++p) {
         const Cell cell = s.board[p];
         if (cell == BLACK || cell == WHITE) {
-            board_.a ^= ZOBRIST.a[cell - 1][p];
-            board_.b ^= ZOBRIST.b[cell - 1][p];
+            key.a ^= ZOBRIST.a[cell - 1][p];
+            key.b ^= ZOBRIST.b[cell - 1][p];
         }
     }
+    return key;
 }
 
-void Memo::apply_record(const Stores& s, std::uint16_t record_start, Cell mover) {
+void Memo::apply_record(Stores& s, std::uint16_t record_start, Cell mover) {
+    BoardKey& key = s.board_key;
     const Point placed = s.history[record_start];
-    board_.a ^= ZOBRIST.a[mover - 1][placed];
-    board_.b ^= ZOBRIST.b[mover - 1][placed];
+    key.a ^= ZOBRIST.a[mover - 1][placed];
+    key.b ^= ZOBRIST.b[mover - 1][placed];
     const int removed = opponent_of(mover) - 1;
     for (std::uint16_t i = record_start + 2; i < s.history_top; ++i) {
-        board_.a ^= ZOBRIST.a[removed][s.history[i]];
-        board_.b ^= ZOBRIST.b[removed][s.history[i]];
+        key.a ^= ZOBRIST.a[removed][s.history[i]];
+        key.b ^= ZOBRIST.b[removed][s.history[i]];
     }
 }
 
@@ -139,27 +150,60 @@ MemoKey Memo::node_key(const Stores& s, bool black_to_move, Value depth, Value p
             history_b = mix(history_b + entry * 0x9e3779b97f4a7c15ULL);
         }
     }
-    return finish_key(board_, pack_fields(black_to_move, depth, passes, ko_run, cap, newest),
+    return finish_key(s.board_key, pack_fields(black_to_move, depth, passes, ko_run, cap, newest),
                       history_a, history_b);
 }
 
-void Memo::prefetch_quiet_child(Point p, Cell mover, Value child_depth, Value cap) const {
+void Memo::prefetch_quiet_child(const Stores& s, Point p, Cell mover, Value child_depth,
+                                Value cap) const {
     // After a move that removes nothing, the newest entry is the separator and
     // ko_run is 0: the child's key needs no play.
-    const MemoKey board = {board_.a ^ ZOBRIST.a[mover - 1][p], board_.b ^ ZOBRIST.b[mover - 1][p]};
+    const MemoKey board = {s.board_key.a ^ ZOBRIST.a[mover - 1][p],
+                           s.board_key.b ^ ZOBRIST.b[mover - 1][p]};
     const MemoKey key =
         finish_key(board, pack_fields(mover == WHITE, child_depth, 0, 0, cap, 0), SEED_A, SEED_B);
     __builtin_prefetch(bucket(key));
 }
 
-bool Memo::probe(const MemoKey& key, bool black_to_move, Value alpha, Value beta, Value& result) {
-    ++stats_.probes;
-    Entry* slots = bucket(key);
+bool Memo::read(const Entry& e, const MemoKey& key, Content& content) {
+    const std::uint64_t check_a = e.check_a.load(std::memory_order_relaxed);
+    const std::uint64_t check_b = e.check_b.load(std::memory_order_relaxed);
+    const std::uint64_t data = e.data.load(std::memory_order_relaxed);
+    const std::uint64_t extra = e.extra.load(std::memory_order_relaxed);
+    if ((check_a ^ data ^ extra) != key.a || (check_b ^ data) != key.b) return false;
+    content.lower = static_cast<std::int16_t>(data);
+    content.upper = static_cast<std::int16_t>(data >> 16);
+    content.last_alpha = static_cast<std::int16_t>(data >> 32);
+    content.last_beta = static_cast<std::int16_t>(data >> 48);
+    content.last_result = static_cast<std::int16_t>(extra);
+    content.work = static_cast<std::uint32_t>(extra >> 16);
+    return true;
+}
+
+void Memo::write(Entry& e, const MemoKey& key, const Content& content) {
+    const auto bits = [](std::int16_t v) {
+        return static_cast<std::uint64_t>(static_cast<std::uint16_t>(v));
+    };
+    const std::uint64_t data = bits(content.lower) | bits(content.upper) << 16 |
+                               bits(content.last_alpha) << 32 | bits(content.last_beta) << 48;
+    const std::uint64_t extra = bits(content.last_result) | static_cast<std::uint64_t>(content.work)
+                                                                << 16;
+    e.check_a.store(key.a ^ data ^ extra, std::memory_order_relaxed);
+    e.check_b.store(key.b ^ data, std::memory_order_relaxed);
+    e.data.store(data, std::memory_order_relaxed);
+    e.extra.store(extra, std::memory_order_relaxed);
+}
+
+std::uint32_t Memo::work_of(const Entry& e) {
+    return static_cast<std::uint32_t>(e.extra.load(std::memory_order_relaxed) >> 16);
+}
+
+bool Memo::probe(const MemoKey& key, bool black_to_move, Value alpha, Value beta,
+                 Value& result) const {
+    const Entry* slots = bucket(key);
+    Content e;
     for (std::size_t w = 0; w != WAYS; ++w) {
-        const Entry& e = slots[w];
-        if (e.key_a != key.a || e.key_b != key.b) continue;
-        ++stats_.found;
-        bool decided = true;
+        if (!read(slots[w], key, e)) continue;
         if (e.lower == e.upper && alpha < e.lower && e.lower < beta) {
             result = e.lower;
         } else if (black_to_move && e.upper <= alpha) {
@@ -169,38 +213,38 @@ bool Memo::probe(const MemoKey& key, bool black_to_move, Value alpha, Value beta
         } else if (e.last_alpha == alpha && e.last_beta == beta) {
             result = e.last_result;
         } else {
-            decided = false;
+            return false;
         }
-        stats_.hits += decided;
-        return decided;
+        return true;
     }
     return false;
 }
 
 void Memo::store(const MemoKey& key, Value alpha, Value beta, Value result, std::uint64_t work) {
-    ++stats_.stores;
     Entry* slots = bucket(key);
-    Entry* e = nullptr;
-    for (std::size_t w = 0; w != WAYS && e == nullptr; ++w)
-        if (slots[w].key_a == key.a && slots[w].key_b == key.b) e = &slots[w];
-    if (e == nullptr) {
+    Entry* slot = nullptr;
+    Content e;
+    for (std::size_t w = 0; w != WAYS && slot == nullptr; ++w)
+        if (read(slots[w], key, e)) slot = &slots[w];
+    if (slot == nullptr) {
         // The entry that stands for less work gives way.
-        e = slots[0].work <= slots[1].work ? &slots[0] : &slots[1];
-        *e = Entry{key.a, key.b, NO_BOUND_LOW, NO_BOUND_HIGH, 0, 0, 0, 0, 0};
+        slot = work_of(slots[0]) <= work_of(slots[1]) ? &slots[0] : &slots[1];
+        e = Content{NO_BOUND_LOW, NO_BOUND_HIGH, 0, 0, 0, 0};
     }
     // What the result proves about the full-width value V.
     if (result <= alpha) {
-        e->upper = std::min<std::int16_t>(e->upper, alpha);
+        e.upper = std::min<std::int16_t>(e.upper, alpha);
     } else if (result >= beta) {
-        e->lower = std::max<std::int16_t>(e->lower, beta);
+        e.lower = std::max<std::int16_t>(e.lower, beta);
     } else {
-        e->lower = e->upper = result;
+        e.lower = e.upper = result;
     }
-    e->last_alpha = alpha;
-    e->last_beta = beta;
-    e->last_result = result;
-    e->work =
-        std::max(e->work, static_cast<std::uint32_t>(std::min<std::uint64_t>(work, UINT32_MAX)));
+    e.last_alpha = alpha;
+    e.last_beta = beta;
+    e.last_result = result;
+    e.work =
+        std::max(e.work, static_cast<std::uint32_t>(std::min<std::uint64_t>(work, UINT32_MAX)));
+    write(*slot, key, e);
 }
 
 }  // namespace kadrelo

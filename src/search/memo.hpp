@@ -1,4 +1,5 @@
-// An exact transposition memo of search results.
+// An exact transposition memo of search results, shared by every thread that
+// searches one problem.
 //
 // A node's result is a pure function of the board, the side to move, depth,
 // passes, ko_run, cap, the window, and the history entries that the node or
@@ -16,31 +17,25 @@
 // alpha, of a White node with V >= beta returns beta; a call with the very
 // same window returns the same result. Everything else is searched, so every
 // value returned, and every byte printed, is the same as without the memo.
+//
+// Entries are written and read without locks: each is four 64-bit words whose
+// first two hold the key mixed with the data, so that a read that meets half
+// of one write and half of another fails its check and counts as a miss.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 
 #include "problem/stores.hpp"
 
 namespace kadrelo {
 
-struct MemoKey {
-    std::uint64_t a;
-    std::uint64_t b;
-};
-
-struct MemoStats {
-    std::uint64_t probes = 0;
-    std::uint64_t hits = 0;
-    std::uint64_t stores = 0;
-    std::uint64_t found = 0;  // probes that met their entry
-};
+using MemoKey = BoardKey;
 
 class Memo {
   public:
-    static constexpr std::size_t DEFAULT_BYTES = std::size_t{64} << 20;
+    static constexpr std::size_t DEFAULT_BYTES = std::size_t{128} << 20;
 
     // Takes its memory once, here.
     explicit Memo(std::size_t bytes = DEFAULT_BYTES);
@@ -48,55 +43,61 @@ class Memo {
     Memo(const Memo&) = delete;
     Memo& operator=(const Memo&) = delete;
 
-    // Forgets every entry and reads the problem: the candidates and the
-    // board's keys. Called once before the root search.
+    // Forgets every entry and reads the problem's candidates. Called once,
+    // before the search of a problem starts.
     void prepare(const Stores& s);
 
-    // The board's keys follow the moves: the search applies each record it
-    // plays and restores the saved keys when it takes the move back.
-    void apply_record(const Stores& s, std::uint16_t record_start, Cell mover);
-    MemoKey board_key() const { return board_; }
-    void set_board_key(MemoKey key) { board_ = key; }
+    // The board's keys, computed afresh; the search then follows each move
+    // with apply_record and restores the saved keys when it takes it back.
+    static BoardKey board_key_of(const Stores& s);
+    static void apply_record(Stores& s, std::uint16_t record_start, Cell mover);
 
     MemoKey node_key(const Stores& s, bool black_to_move, Value depth, Value passes, Value ko_run,
                      Value cap) const;
 
     // Starts loading the entry of the node that a move of `mover` at p, if it
     // removes nothing, leads to: it is likely to be probed soon.
-    void prefetch_quiet_child(Point p, Cell mover, Value child_depth, Value cap) const;
+    void prefetch_quiet_child(const Stores& s, Point p, Cell mover, Value child_depth,
+                              Value cap) const;
 
     // True when the stored knowledge decides the result of this call.
-    bool probe(const MemoKey& key, bool black_to_move, Value alpha, Value beta, Value& result);
+    bool probe(const MemoKey& key, bool black_to_move, Value alpha, Value beta,
+               Value& result) const;
     void store(const MemoKey& key, Value alpha, Value beta, Value result, std::uint64_t work);
 
-    const MemoStats& stats() const { return stats_; }
     std::size_t bytes() const { return entry_count_ * sizeof(Entry); }
 
   private:
     struct Entry {
-        std::uint64_t key_a;
-        std::uint64_t key_b;
+        std::atomic<std::uint64_t> check_a;  // key.a ^ data ^ extra
+        std::atomic<std::uint64_t> check_b;  // key.b ^ data
+        std::atomic<std::uint64_t> data;     // lower, upper, last_alpha, last_beta
+        std::atomic<std::uint64_t> extra;    // last_result, work
+    };
+    static_assert(sizeof(Entry) == 32);
+
+    // One entry as read: verified, or not found.
+    struct Content {
         std::int16_t lower;  // lower <= V
         std::int16_t upper;  // V <= upper
         std::int16_t last_alpha;
         std::int16_t last_beta;
         std::int16_t last_result;
-        std::uint16_t unused;
         std::uint32_t work;  // nodes the search below took: what the entry is worth
     };
-    static_assert(sizeof(Entry) == 32);
+
     static constexpr std::size_t WAYS = 2;  // one cache line per bucket
+    static constexpr std::size_t HUGE_PAGE_BYTES = std::size_t{2} << 20;
 
     Entry* bucket(const MemoKey& key) const { return &entries_[(key.a & bucket_mask_) * WAYS]; }
-
-    static constexpr std::size_t HUGE_PAGE_BYTES = std::size_t{2} << 20;
+    static bool read(const Entry& e, const MemoKey& key, Content& content);
+    static void write(Entry& e, const MemoKey& key, const Content& content);
+    static std::uint32_t work_of(const Entry& e);
 
     Entry* entries_;
     std::size_t entry_count_;
     std::size_t bucket_mask_;
     std::array<bool, BOARD_STORE_CELLS> is_candidate_{};
-    MemoKey board_{};
-    MemoStats stats_;
 };
 
 }  // namespace kadrelo

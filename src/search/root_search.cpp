@@ -1,5 +1,14 @@
 #include "search/root_search.hpp"
 
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
 #include "problem/messages.hpp"
 #include "rules/move_classification.hpp"
 #include "search/keyed_moves.hpp"
@@ -8,8 +17,24 @@
 
 namespace kadrelo {
 
-Value solve_problem(Stores& s, Console& out) {
-    Value best = SCORE_FAIL;
+namespace {
+
+// A first move of Black with the parameters its search starts from.
+struct FirstMove {
+    Point point;
+    Value ko_run;
+    Value cap;
+};
+
+struct RootPlan {
+    std::array<FirstMove, CANDIDATE_CAPACITY> moves;
+    int count = 0;
+};
+
+// Builds the root list and takes it apart in the order of tries: the highest
+// order score first, the last entry moving into each tried slot. The order
+// does not depend on any value, so it can be known before the first search.
+void plan_first_moves(Stores& s, RootPlan& plan) {
     int count = 0;
     int root_ko_count = 0;
     for (std::uint16_t i = 0; i != s.candidate_count; ++i) {
@@ -26,32 +51,192 @@ Value solve_problem(Stores& s, Console& out) {
         s.root_scores[count] = score;
         ++count;
     }
-    if (count == 0) {
-        out.print("%s", messages::NO_LEGAL_MOVE);
-        return SCORE_FAIL;
-    }
-
-    if (s.memo != nullptr) s.memo->prepare(s);
+    plan.count = 0;
     while (count > 0) {
         const int tried = pick_move(0, count, [&s](int i) { return s.root_scores[i]; });
-        const Point p = s.root_points[tried];
         const bool ko_capture = s.root_scores[tried] < 0;
-        const MemoKey keys = play_keyed<BLACK>(s, p);
-        out.print(messages::EXAMINING, column_of(p), row_of(p));
-        const Value ko_run = ko_capture && root_ko_count == 1 ? 1 : 0;
-        const Value cap = ko_capture ? SCORE_FIRST_KO : SCORE_FULL;
-        const Value value =
-            search_white(s, 1, 0, ko_run, cap, static_cast<Value>(best - 1), SCORE_FULL);
-        undo_keyed<BLACK>(s, keys);
-        out.print(messages::VALUE, value);
-        if (value > best) {
-            best = value;
-            s.best_point = p;
-        }
+        plan.moves[plan.count++] = {
+            s.root_points[tried],
+            static_cast<Value>(ko_capture && root_ko_count == 1 ? 1 : 0),
+            ko_capture ? SCORE_FIRST_KO : SCORE_FULL,
+        };
         --count;
         s.root_points[tried] = s.root_points[count];
         s.root_scores[tried] = s.root_scores[count];
     }
+}
+
+Value search_after(Stores& s, const FirstMove& move, Value best) {
+    return search_white(s, 1, 0, move.ko_run, move.cap, static_cast<Value>(best - 1), SCORE_FULL);
+}
+
+// Helpers that search later first moves ahead of the root, each on stores of
+// its own, so that the root finds their results in the shared memo. A helper
+// searches with the best value proved so far, which is never above the one
+// the root will use: its result is exact wherever the root's is.
+class FirstMoveHelpers {
+  public:
+    FirstMoveHelpers(const Stores& s, const RootPlan& plan, int helpers) : plan_(plan) {
+        for (int i = 0; i != plan.count; ++i) state_[i].store(FREE, std::memory_order_relaxed);
+        for (int h = 0; h != helpers; ++h) {
+            stores_.push_back(std::make_unique<Stores>(s));
+            stores_[h]->stop = &helper_[h].stop;
+        }
+        for (int h = 0; h != helpers; ++h) threads_.emplace_back([this, h] { run(h); });
+    }
+    ~FirstMoveHelpers() { finish(); }
+
+    // Waits for every helper; their work joins the root's counters.
+    void finish(Counters* total = nullptr) {
+        for (std::thread& t : threads_)
+            if (t.joinable()) t.join();
+        if (total == nullptr) return;
+        for (const auto& stores : stores_) {
+            total->nodes += stores->counters.nodes;
+            total->classifications += stores->counters.classifications;
+            total->evaluations += stores->counters.evaluations;
+            total->memo_probes += stores->counters.memo_probes;
+            total->memo_hits += stores->counters.memo_hits;
+        }
+        stores_.clear();
+    }
+    FirstMoveHelpers(const FirstMoveHelpers&) = delete;
+    FirstMoveHelpers& operator=(const FirstMoveHelpers&) = delete;
+
+    // The root is at move i and will search it with `alpha`. It takes the move
+    // itself unless a helper has; a helper already on it with the same window
+    // will leave the very result in the memo, so the root waits for it.
+    // Otherwise the root searches at once, helped by whatever the helper stores.
+    void reach(int i, Value alpha) {
+        int state = FREE;
+        if (state_[i].compare_exchange_strong(state, DONE)) return;
+        if (state != alpha) return;
+        std::unique_lock lock(mutex_);
+        finished_.wait(lock, [&] { return state_[i].load(std::memory_order_acquire) == DONE; });
+    }
+
+    // The root's best value after its move i. A helper still searching a later
+    // move with a lower alpha is stopped: the root will not use its result,
+    // and the move is searched again with the better bound.
+    void publish(int i, Value best) {
+        root_best_.store(best, std::memory_order_relaxed);
+        root_done_.store(i + 1, std::memory_order_release);
+        for (std::size_t h = 0; h != stores_.size(); ++h) {
+            const int move = helper_[h].move.load(std::memory_order_acquire);
+            if (move > i && helper_[h].alpha.load(std::memory_order_relaxed) < best - 1)
+                helper_[h].stop.store(true, std::memory_order_relaxed);
+        }
+    }
+
+  private:
+    // A move's state: FREE, DONE, or the alpha of the helper searching it.
+    static constexpr int FREE = 1000;
+    static constexpr int DONE = 2000;
+
+    // A lower bound of the best value over the first moves before i.
+    Value proved_best_before(int i) const {
+        const int root_done = root_done_.load(std::memory_order_acquire);
+        Value best = root_done > 0 ? root_best_.load(std::memory_order_relaxed) : SCORE_FAIL;
+        for (int j = std::min(root_done, i); j < i; ++j) {
+            if (state_[j].load(std::memory_order_acquire) != DONE || !searched_[j]) continue;
+            // A value inside the helper's window, or the full score, is exact.
+            if (results_[j] > alphas_[j] && results_[j] > best) best = results_[j];
+        }
+        return best;
+    }
+
+    void run(int h) {
+        Stores& s = *stores_[h];
+        Helper& me = helper_[h];
+        int i = next_.fetch_add(1, std::memory_order_relaxed);
+        while (i < plan_.count) {
+            const Value best = proved_best_before(i);
+            const Value alpha = static_cast<Value>(best - 1);
+            int state = FREE;
+            if (!state_[i].compare_exchange_strong(state, alpha)) {
+                i = next_.fetch_add(1, std::memory_order_relaxed);
+                continue;
+            }
+            me.alpha.store(alpha, std::memory_order_relaxed);
+            me.move.store(i, std::memory_order_release);
+            const FirstMove& move = plan_.moves[i];
+            const MemoKey keys = play_keyed<BLACK>(s, move.point);
+            const Value value = search_after(s, move, best);
+            undo_keyed<BLACK>(s, keys);
+            me.move.store(-1, std::memory_order_relaxed);
+            if (me.stop.load(std::memory_order_relaxed)) {
+                // Stopped: give the move back and take it again with the new bound.
+                me.stop.store(false, std::memory_order_relaxed);
+                state_[i].store(FREE, std::memory_order_release);
+                continue;
+            }
+            alphas_[i] = alpha;
+            results_[i] = value;
+            searched_[i] = true;
+            {
+                std::lock_guard lock(mutex_);
+                state_[i].store(DONE, std::memory_order_release);
+            }
+            finished_.notify_all();
+            i = next_.fetch_add(1, std::memory_order_relaxed);
+        }
+    }
+
+    struct Helper {
+        std::atomic<bool> stop{false};
+        std::atomic<int> move{-1};  // the first move it is searching
+        std::atomic<Value> alpha{0};
+    };
+
+    const RootPlan& plan_;
+    std::array<std::atomic<int>, CANDIDATE_CAPACITY> state_;
+    std::array<Value, CANDIDATE_CAPACITY> alphas_{};
+    std::array<Value, CANDIDATE_CAPACITY> results_{};
+    std::array<bool, CANDIDATE_CAPACITY> searched_{};  // by a helper
+    std::atomic<int> next_{1};                         // the root starts on move 0 itself
+    std::atomic<int> root_done_{0};
+    std::atomic<Value> root_best_{SCORE_FAIL};
+    std::mutex mutex_;
+    std::condition_variable finished_;
+    std::array<Helper, CANDIDATE_CAPACITY> helper_;
+    std::vector<std::unique_ptr<Stores>> stores_;
+    std::vector<std::thread> threads_;
+};
+
+}  // namespace
+
+Value solve_problem(Stores& s, Console& out, int threads) {
+    RootPlan plan;
+    plan_first_moves(s, plan);
+    if (plan.count == 0) {
+        out.print("%s", messages::NO_LEGAL_MOVE);
+        return SCORE_FAIL;
+    }
+    if (s.memo != nullptr) {
+        s.memo->prepare(s);
+        s.board_key = Memo::board_key_of(s);
+    }
+    // Helpers share their results only through the memo.
+    const int helpers = s.memo != nullptr ? std::min(threads, plan.count) - 1 : 0;
+    std::optional<FirstMoveHelpers> ahead;
+    if (helpers > 0) ahead.emplace(s, plan, helpers);
+
+    Value best = SCORE_FAIL;
+    for (int i = 0; i != plan.count; ++i) {
+        const FirstMove& move = plan.moves[i];
+        const MemoKey keys = play_keyed<BLACK>(s, move.point);
+        out.print(messages::EXAMINING, column_of(move.point), row_of(move.point));
+        if (ahead) ahead->reach(i, static_cast<Value>(best - 1));
+        const Value value = search_after(s, move, best);
+        undo_keyed<BLACK>(s, keys);
+        out.print(messages::VALUE, value);
+        if (value > best) {
+            best = value;
+            s.best_point = move.point;
+        }
+        if (ahead) ahead->publish(i, best);
+    }
+    if (ahead) ahead->finish(&s.counters);
     return best;
 }
 

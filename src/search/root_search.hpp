@@ -8,8 +8,10 @@
 namespace kadrelo {
 
 // The best value over Black's first moves (SCORE_FAIL when there is none);
-// leaves the answer in best_point.
-Value solve_problem(Stores& s, Console& out);
+// leaves the answer in best_point. With a memo and more than one thread,
+// helper threads search later first moves ahead and share what they find
+// through the memo; what is printed is the same for any number of threads.
+Value solve_problem(Stores& s, Console& out, int threads = 1);
 
 // The verdict lines for the value solve_problem returned.
 void print_verdict(const Stores& s, Value result, Console& out);

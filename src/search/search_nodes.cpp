@@ -61,7 +61,7 @@ int build_move_list(Stores& s, const Memo* prefetch, Value depth, Value cap) {
         if (move_class == MOVE_ILLEGAL) continue;
         ko_count += move_class != MOVE_NORMAL;
         if (prefetch != nullptr && move_class == MOVE_NORMAL)
-            prefetch->prefetch_quiet_child(p, Colour, static_cast<Value>(depth + 1), cap);
+            prefetch->prefetch_quiet_child(s, p, Colour, static_cast<Value>(depth + 1), cap);
         s.move_store[s.move_store_top++] = {
             p, static_cast<std::int16_t>(count_empty_neighbours(s, p) - penalty_of(move_class))};
     }
@@ -147,6 +147,10 @@ Value expand_white(Stores& s, Value depth, Value passes, Value ko_run, Value cap
     return value < beta ? value : beta;
 }
 
+bool abandoned(const Stores& s) {
+    return s.stop != nullptr && s.stop->load(std::memory_order_relaxed);
+}
+
 using Expand = Value (*)(Stores&, Value, Value, Value, Value, Value, Value);
 
 // The node around its expansion: counting, the terminal tests, and the memo.
@@ -162,12 +166,19 @@ Value search_node(Stores& s, Value depth, Value passes, Value ko_run, Value cap,
     // it more than it can save.
     if (memo == nullptr || depth >= DEPTH_LIMIT - 1)
         return expand(s, depth, passes, ko_run, cap, alpha, beta);
+    // An abandoned search unwinds at once; nothing it returns from here on is
+    // stored, since it may rest on children that gave up.
+    if (abandoned(s)) return SCORE_FAIL;
 
     const MemoKey key = memo->node_key(s, BlackToMove, depth, passes, ko_run, cap);
-    if (memo->probe(key, BlackToMove, alpha, beta, value)) return value;
+    ++s.counters.memo_probes;
+    if (memo->probe(key, BlackToMove, alpha, beta, value)) {
+        ++s.counters.memo_hits;
+        return value;
+    }
     const std::uint64_t nodes_before = s.counters.nodes;
     value = expand(s, depth, passes, ko_run, cap, alpha, beta);
-    memo->store(key, alpha, beta, value, s.counters.nodes - nodes_before);
+    if (!abandoned(s)) memo->store(key, alpha, beta, value, s.counters.nodes - nodes_before);
     return value;
 }
 

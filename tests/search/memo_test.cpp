@@ -90,7 +90,7 @@ TEST(Memo, GeneratedProblemsPrintTheSameWithAndWithoutIt) {
             ASSERT_EQ(memoised, plain)
                 << "problem " << i << " of shape " << static_cast<int>(shape) << "\n"
                 << diagram(*s, 5, 6);
-            hits += memo.stats().hits;
+            hits += s->counters.memo_hits;
             ++solved;
         }
     }
@@ -136,6 +136,38 @@ TEST(Memo, KeyHoldsTheHistoryEntriesThatCanMatter) {
     s->history[s->history_top - 3] = 99;
     const MemoKey third_changed = memo.node_key(*s, false, 3, 0, 1, 100);
     EXPECT_NE(third_changed.a, base.a);
+}
+
+}  // namespace
+}  // namespace kadrelo::test
+
+namespace kadrelo::test {
+namespace {
+
+// Helper threads search later first moves ahead; what is printed must not
+// depend on how many there are.
+TEST(Memo, HelperThreadsChangeNothingThatIsPrinted) {
+    std::mt19937 rng(4242);
+    Memo memo(std::size_t{1} << 20);
+    int compared = 0;
+    for (Shape shape : {Shape::corner, Shape::random, Shape::ko_rich}) {
+        for (int i = 0; i < 120; ++i) {
+            auto s = std::make_unique<Stores>();
+            if (!generate(rng, shape, *s)) continue;
+            const std::string plain = solve(*s, nullptr);
+            for (int threads : {2, 4}) {
+                s->memo = &memo;
+                std::string text;
+                Console out = Console::to_string(text);
+                const Value result = solve_problem(*s, out, threads);
+                print_verdict(*s, result, out);
+                ASSERT_EQ(text, plain) << threads << " threads\n" << diagram(*s, 5, 6);
+                EXPECT_EQ(s->history_top, 1);
+            }
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 250);
 }
 
 }  // namespace
