@@ -59,12 +59,42 @@ inline void collect_liberties(Stores& s, Point p) {
 }
 
 // The liberties of the group at p on the scratch_board; the group stays
-// marked, the liberties are EMPTY again and history_top is as it was.
+// marked, the liberties are EMPTY again and history_top is as it was. The
+// same end state as collect_liberties and its clean-up, reached by a flood
+// with local lists (which the compiler knows are no board cells) instead of
+// the recursion.
 template <Cell Colour>
 inline std::int16_t count_liberties(Stores& s, Point p) {
-    s.liberty_count = 0;
-    collect_liberties<Colour>(s, p);
-    for (std::int16_t i = 0; i < s.liberty_count; ++i) s.scratch_board[s.pop_history()] = EMPTY;
+    constexpr Cell mark = mark_of(Colour);
+    Cell* const b = s.scratch_board.data();
+    const Cell start = b[p];
+    if (start != Colour) {
+        // An EMPTY start counts itself; anything else has no liberty.
+        s.liberty_count = start == EMPTY ? 1 : 0;
+        return s.liberty_count;
+    }
+    Point stones[BOARD_CELLS];
+    Point liberties[BOARD_CELLS];
+    int stone_count = 1;
+    int liberty_count = 0;
+    b[p] = mark;
+    stones[0] = p;
+    for (int i = 0; i != stone_count; ++i) {
+        const Point q = stones[i];
+        for (const int side : NEIGHBOURS) {
+            const Point n = static_cast<Point>(q + side);
+            const Cell cell = b[n];
+            if (cell == EMPTY) {
+                b[n] = LIBERTY_MARK;
+                liberties[liberty_count++] = n;
+            } else if (cell == Colour) {
+                b[n] = mark;
+                stones[stone_count++] = n;
+            }
+        }
+    }
+    for (int i = 0; i != liberty_count; ++i) b[liberties[i]] = EMPTY;
+    s.liberty_count = static_cast<std::int16_t>(liberty_count);
     return s.liberty_count;
 }
 

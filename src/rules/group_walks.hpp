@@ -23,74 +23,135 @@ inline bool group_has_liberty(Stores& s, Point p) {
            group_has_liberty<Colour>(s, static_cast<Point>(p + LEFT));
 }
 
+// True when cell p has an EMPTY neighbour.
+inline bool touches_empty(const Cell* b, int p) {
+    return (b[p + UP] == EMPTY) | (b[p + RIGHT] == EMPTY) | (b[p + DOWN] == EMPTY) |
+           (b[p + LEFT] == EMPTY);
+}
+
 // The same answer as the walk, found more cheaply: a flood over the group
 // that looks at all four neighbours of each stone before it goes on, so a
-// living group is usually left after its first stone or two. The visited
-// stones are listed in the free space above history_top (scratch), marked,
-// and given back their colour at the end; history_top does not move.
-// Precondition: cell p holds Colour.
+// living group is usually left at its first stone, before anything is
+// marked. The visited stones are marked and listed in a local array (which
+// the compiler knows is no board cell), and given back their colour at the
+// end. Board and history_top are unchanged. Precondition: cell p holds
+// Colour.
 template <Cell Colour>
 inline bool group_is_dead(Stores& s, Point p) {
     constexpr Cell mark = mark_of(Colour);
     Cell* const b = s.board.data();
-    Point* const list = s.history.data() + s.history_top;
+    if (touches_empty(b, p)) return false;
+    Point list[BOARD_CELLS];
     b[p] = mark;
     list[0] = p;
     int count = 1;
     bool dead = true;
-    for (int i = 0; i != count; ++i) {
-        const Point q = list[i];
-        const Cell up = b[q + UP];
-        const Cell right = b[q + RIGHT];
-        const Cell down = b[q + DOWN];
-        const Cell left = b[q + LEFT];
-        if ((up == EMPTY) | (right == EMPTY) | (down == EMPTY) | (left == EMPTY)) {
-            dead = false;
-            break;
-        }
-        if (up == Colour) {
-            b[q + UP] = mark;
-            list[count++] = static_cast<Point>(q + UP);
-        }
-        if (right == Colour) {
-            b[q + RIGHT] = mark;
-            list[count++] = static_cast<Point>(q + RIGHT);
-        }
-        if (down == Colour) {
-            b[q + DOWN] = mark;
-            list[count++] = static_cast<Point>(q + DOWN);
-        }
-        if (left == Colour) {
-            b[q + LEFT] = mark;
-            list[count++] = static_cast<Point>(q + LEFT);
+    for (int i = 0; i != count && dead; ++i) {
+        const int q = list[i];
+        for (const int side : NEIGHBOURS) {
+            const int n = q + side;
+            const Cell cell = b[n];
+            if (cell == EMPTY) {
+                dead = false;
+                break;
+            }
+            if (cell == Colour) {
+                b[n] = mark;
+                list[count++] = static_cast<Point>(n);
+            }
         }
     }
     for (int i = 0; i != count; ++i) b[list[i]] = Colour;
     return dead;
 }
 
-// Empties a group known to have no liberty and pushes its stones in walk
-// order: for such a group the walk reaches every stone, in pre-order, up,
-// right, down, left. An emptied cell no longer holds Colour, so it is not
-// entered again.
+// The walk in walk order (pre-order, up, right, down, left), but looking at
+// all four neighbours of a stone for EMPTY before it goes deeper: a dead
+// group is reached in exactly the walk's order, a living one is left
+// sooner. Marks and lists the stones it reaches; true at the first liberty.
 template <Cell Colour>
-inline void take_dead_group(Cell* b, Point* history, std::uint16_t& top, Point p) {
-    b[p] = EMPTY;
-    history[top++] = p;
+inline bool walk_to_liberty(Cell* b, Point* list, int& count, int p) {
+    b[p] = mark_of(Colour);
+    list[count++] = static_cast<Point>(p);
+    if (touches_empty(b, p)) return true;
+    // A later side is read again after the earlier ones: their walks may
+    // have marked it.
     for (const int side : NEIGHBOURS)
-        if (b[p + side] == Colour)
-            take_dead_group<Colour>(b, history, top, static_cast<Point>(p + side));
+        if (b[p + side] == Colour && walk_to_liberty<Colour>(b, list, count, p + side)) return true;
+    return false;
 }
 
 // Precondition: cell p holds Colour. A group without liberty is emptied and
 // its Points stay on the history in walk order: the capture record.
 template <Cell Colour>
 inline void remove_group_if_dead(Stores& s, Point p) {
-    if (!group_is_dead<Colour>(s, p)) return;
-    std::uint16_t top = s.history_top;
-    take_dead_group<Colour>(s.board.data(), s.history.data(), top, p);
-    s.history_top = top;
+    Cell* const b = s.board.data();
+    if (touches_empty(b, p)) return;
+    Point list[BOARD_CELLS];
+    int count = 0;
+    if (walk_to_liberty<Colour>(b, list, count, p)) {
+        for (int i = 0; i != count; ++i) b[list[i]] = Colour;
+        return;
+    }
+    Point* const record = s.history.data() + s.history_top;
+    for (int i = 0; i != count; ++i) {
+        b[list[i]] = EMPTY;
+        record[i] = list[i];
+    }
+    s.history_top = static_cast<std::uint16_t>(s.history_top + count);
 }
+
+// Scans of the groups of Colour next to one point, side after side, that
+// share what they find: the stones of a group found alive keep a mark of
+// their scan (SIDE_MARK_BASE + side), which a later scan treats as good as a
+// liberty, since it can reach such a stone only when its group is the same
+// living group. Values from SIDE_MARK_BASE on are held by no cell between
+// operations; the destructor gives every kept stone its colour back.
+inline constexpr Cell SIDE_MARK_BASE = 8;
+
+template <Cell Colour>
+class SideScans {
+  public:
+    explicit SideScans(Cell* board) : b_(board) {}
+    ~SideScans() {
+        for (int i = 0; i != kept_; ++i) b_[list_[i]] = Colour;
+    }
+    SideScans(const SideScans&) = delete;
+    SideScans& operator=(const SideScans&) = delete;
+
+    // True when the group of the stone at p has no liberty; its stones are
+    // then given their colour back. Precondition: cell p holds Colour.
+    bool dead(int p, int side) {
+        if (touches_empty(b_, p)) return false;
+        const Cell mark = static_cast<Cell>(SIDE_MARK_BASE + side);
+        Point* const list = list_;
+        Cell* const b = b_;
+        int count = kept_;
+        b[p] = mark;
+        list[count++] = static_cast<Point>(p);
+        for (int i = kept_; i != count; ++i) {
+            const int q = list[i];
+            for (const int step : NEIGHBOURS) {
+                const int n = q + step;
+                const Cell cell = b[n];
+                if (cell == Colour) {
+                    b[n] = mark;
+                    list[count++] = static_cast<Point>(n);
+                } else if (cell == EMPTY || (cell >= SIDE_MARK_BASE && cell != mark)) {
+                    kept_ = count;
+                    return false;
+                }
+            }
+        }
+        for (int i = kept_; i != count; ++i) b[list[i]] = Colour;
+        return true;
+    }
+
+  private:
+    Cell* const b_;
+    Point list_[BOARD_CELLS];
+    int kept_ = 0;
+};
 
 inline bool black_group_has_liberty(Stores& s, Point p) {
     return group_has_liberty<BLACK>(s, p);

@@ -35,50 +35,64 @@ inline constexpr std::array<KoShapeCells, 4> KO_SHAPE = {{
     {LEFT, {-15, +13, -2}},
 }};
 
+// True when the trial stone of Colour at p takes some opponent group next to
+// it.
+template <Cell Colour>
+inline bool captures_next_to(Stores& s, int p) {
+    constexpr Cell opponent = opponent_of(Colour);
+    Cell* const b = s.board.data();
+    SideScans<opponent> scans(b);
+    for (int side = 0; side != 4; ++side) {
+        const int n = p + NEIGHBOURS[side];
+        if (b[n] == opponent && scans.dead(n, side)) return true;
+    }
+    return false;
+}
+
+// The tests in their cheapest order; each class is the one that the trial
+// (stone down, own group, captures, ko shape, retake) gives.
 template <Cell Colour>
 inline MoveClass classify_move(Stores& s, Point p) {
-    constexpr Cell opponent = opponent_of(Colour);
-    auto& b = s.board;
+    Cell* const b = s.board.data();
     ++s.counters.classifications;
     if (b[p] != EMPTY) return MOVE_ILLEGAL;
-    // An EMPTY neighbour is a liberty of the trial stone: the walk would stop
-    // there at once.
-    if (count_empty_neighbours(s, p) != 0) return MOVE_NORMAL;
+    const Cell up = b[p + UP];
+    const Cell right = b[p + RIGHT];
+    const Cell down = b[p + DOWN];
+    const Cell left = b[p + LEFT];
+    // An EMPTY neighbour is a liberty of the trial stone.
+    if ((up == EMPTY) | (right == EMPTY) | (down == EMPTY) | (left == EMPTY)) return MOVE_NORMAL;
 
-    b[p] = Colour;
-    if (!group_is_dead<Colour>(s, p)) {
+    if ((up == Colour) | (right == Colour) | (down == Colour) | (left == Colour)) {
+        // The stone joins own groups: legal when they keep a liberty or it
+        // captures; never a ko capture, since it has a friendly neighbour.
+        b[p] = Colour;
+        const bool legal = !group_is_dead<Colour>(s, p) || captures_next_to<Colour>(s, p);
         b[p] = EMPTY;
-        return MOVE_NORMAL;
+        return legal ? MOVE_NORMAL : MOVE_ILLEGAL;
     }
-    bool captures = false;
-    for (const int side : NEIGHBOURS) {
-        const Point n = static_cast<Point>(p + side);
-        if (b[n] == opponent && group_is_dead<opponent>(s, n)) {
-            captures = true;
-            break;
-        }
-    }
-    b[p] = EMPTY;
-    if (!captures) return MOVE_ILLEGAL;  // suicide
 
-    // Ko shape: no friendly neighbour and exactly one lone opponent stone.
+    // Only opponent stones and EDGE around: the stone alone has no liberty.
+    // A lone stone (its three other neighbours own or EDGE) dies to it, so
+    // with one the move captures and the ko shape decides at once.
     int lone_stones = 0;
     for (const KoShapeCells& shape : KO_SHAPE) {
-        const Cell n = b[p + shape.side];
-        if (n == EDGE) continue;
-        if (n != opponent) return MOVE_NORMAL;  // a friendly stone: the move joins a group
+        if (b[p + shape.side] == EDGE) continue;
         bool lone = true;
         for (const int other : shape.others) lone = lone && (b[p + other] & Colour) != 0;
-        if (!lone) continue;
-        if (lone_stones == 1) return MOVE_NORMAL;
-        lone_stones = 1;
+        lone_stones += lone;
     }
-    if (lone_stones == 0) return MOVE_NORMAL;
-
-    // The retake test reads the newest history entry: the last stone that the
-    // opponent's move just before removed.
-    if (s.history_back(1) == p) return Colour == BLACK ? MOVE_KO_RETAKE : MOVE_ILLEGAL;
-    return MOVE_KO_CAPTURE;
+    if (lone_stones >= 2) return MOVE_NORMAL;
+    if (lone_stones == 1) {
+        // The retake test reads the newest history entry: the last stone that
+        // the opponent's move just before removed.
+        if (s.history_back(1) == p) return Colour == BLACK ? MOVE_KO_RETAKE : MOVE_ILLEGAL;
+        return MOVE_KO_CAPTURE;
+    }
+    b[p] = Colour;
+    const bool captures = captures_next_to<Colour>(s, p);
+    b[p] = EMPTY;
+    return captures ? MOVE_NORMAL : MOVE_ILLEGAL;  // without a capture: suicide
 }
 
 inline MoveClass classify_black_move(Stores& s, Point p) { return classify_move<BLACK>(s, p); }

@@ -24,8 +24,12 @@ inline void play_move(Stores& s, Point p) {
 template <Cell Colour>
 inline void undo_move(Stores& s) {
     constexpr Cell opponent = opponent_of(Colour);
-    for (Point q = s.pop_history(); q != MOVE_SEPARATOR; q = s.pop_history()) s.board[q] = opponent;
-    s.board[s.pop_history()] = EMPTY;
+    // A local top: a board write cannot then force history_top to be re-read.
+    const Point* const h = s.history.data();
+    int top = s.history_top;
+    for (Point q = h[--top]; q != MOVE_SEPARATOR; q = h[--top]) s.board[q] = opponent;
+    s.board[h[--top]] = EMPTY;
+    s.history_top = static_cast<std::uint16_t>(top);
 }
 
 inline void play_black(Stores& s, Point p) { play_move<BLACK>(s, p); }
