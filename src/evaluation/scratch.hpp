@@ -80,16 +80,16 @@ inline std::int16_t count_liberties(Stores& s, Point p) {
     b[p] = mark;
     stones[0] = p;
     for (int i = 0; i != stone_count; ++i) {
-        const Point q = stones[i];
+        const int q = stones[i];
         for (const int side : NEIGHBOURS) {
-            const Point n = static_cast<Point>(q + side);
+            const int n = q + side;
             const Cell cell = b[n];
             if (cell == EMPTY) {
                 b[n] = LIBERTY_MARK;
-                liberties[liberty_count++] = n;
+                liberties[liberty_count++] = static_cast<Point>(n);
             } else if (cell == Colour) {
                 b[n] = mark;
-                stones[stone_count++] = n;
+                stones[stone_count++] = static_cast<Point>(n);
             }
         }
     }

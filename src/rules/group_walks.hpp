@@ -68,17 +68,25 @@ inline bool group_is_dead(Stores& s, Point p) {
 // The walk in walk order (pre-order, up, right, down, left), but looking at
 // all four neighbours of a stone for EMPTY before it goes deeper: a dead
 // group is reached in exactly the walk's order, a living one is left
-// sooner. Marks and lists the stones it reaches; true at the first liberty.
+// sooner. Marks the stones it reaches and lists them from `end` on; returns
+// the new end of the list, or nullptr at the first liberty, when the end is
+// left in `*stop` instead.
 template <Cell Colour>
-inline bool walk_to_liberty(Cell* b, Point* list, int& count, int p) {
+inline Point* walk_to_liberty(Cell* b, Point* end, Point** stop, int p) {
     b[p] = mark_of(Colour);
-    list[count++] = static_cast<Point>(p);
-    if (touches_empty(b, p)) return true;
+    *end++ = static_cast<Point>(p);
+    if (touches_empty(b, p)) {
+        *stop = end;
+        return nullptr;
+    }
     // A later side is read again after the earlier ones: their walks may
     // have marked it.
     for (const int side : NEIGHBOURS)
-        if (b[p + side] == Colour && walk_to_liberty<Colour>(b, list, count, p + side)) return true;
-    return false;
+        if (b[p + side] == Colour) {
+            end = walk_to_liberty<Colour>(b, end, stop, p + side);
+            if (end == nullptr) return nullptr;
+        }
+    return end;
 }
 
 // Precondition: cell p holds Colour. A group without liberty is emptied and
@@ -88,17 +96,18 @@ inline void remove_group_if_dead(Stores& s, Point p) {
     Cell* const b = s.board.data();
     if (touches_empty(b, p)) return;
     Point list[BOARD_CELLS];
-    int count = 0;
-    if (walk_to_liberty<Colour>(b, list, count, p)) {
-        for (int i = 0; i != count; ++i) b[list[i]] = Colour;
+    Point* stop = nullptr;
+    const Point* const end = walk_to_liberty<Colour>(b, list, &stop, p);
+    if (end == nullptr) {
+        for (const Point* q = list; q != stop; ++q) b[*q] = Colour;
         return;
     }
-    Point* const record = s.history.data() + s.history_top;
-    for (int i = 0; i != count; ++i) {
-        b[list[i]] = EMPTY;
-        record[i] = list[i];
+    Point* record = s.history.data() + s.history_top;
+    for (const Point* q = list; q != end; ++q) {
+        b[*q] = EMPTY;
+        *record++ = *q;
     }
-    s.history_top = static_cast<std::uint16_t>(s.history_top + count);
+    s.history_top = static_cast<std::uint16_t>(s.history_top + (end - list));
 }
 
 // Scans of the groups of Colour next to one point, side after side, that

@@ -53,6 +53,7 @@ inline bool captures_next_to(Stores& s, int p) {
 // (stone down, own group, captures, ko shape, retake) gives.
 template <Cell Colour>
 inline MoveClass classify_move(Stores& s, Point p) {
+    constexpr Cell opponent = opponent_of(Colour);
     Cell* const b = s.board.data();
     ++s.counters.classifications;
     if (b[p] != EMPTY) return MOVE_ILLEGAL;
@@ -63,25 +64,38 @@ inline MoveClass classify_move(Stores& s, Point p) {
     // An EMPTY neighbour is a liberty of the trial stone.
     if ((up == EMPTY) | (right == EMPTY) | (down == EMPTY) | (left == EMPTY)) return MOVE_NORMAL;
 
-    if ((up == Colour) | (right == Colour) | (down == Colour) | (left == Colour)) {
+    // A lone stone next to p (an opponent stone whose three other neighbours
+    // hold own stones or EDGE) has no liberty once the stone is down: the
+    // move captures it.
+    // An own stone next to p with an EMPTY neighbour of its own keeps the
+    // joined group a liberty.
+    int lone_stones = 0;
+    bool friendly = false;
+    for (const KoShapeCells& shape : KO_SHAPE) {
+        const Cell n = b[p + shape.side];
+        if (n == opponent) {
+            bool lone = true;
+            for (const int other : shape.others) lone = lone && (b[p + other] & Colour) != 0;
+            lone_stones += lone;
+        } else if (n == Colour) {
+            friendly = true;
+            for (const int other : shape.others)
+                if (b[p + other] == EMPTY) return MOVE_NORMAL;
+        }
+    }
+
+    if (friendly) {
         // The stone joins own groups: legal when they keep a liberty or it
         // captures; never a ko capture, since it has a friendly neighbour.
+        if (lone_stones != 0) return MOVE_NORMAL;
         b[p] = Colour;
         const bool legal = !group_is_dead<Colour>(s, p) || captures_next_to<Colour>(s, p);
         b[p] = EMPTY;
         return legal ? MOVE_NORMAL : MOVE_ILLEGAL;
     }
 
-    // Only opponent stones and EDGE around: the stone alone has no liberty.
-    // A lone stone (its three other neighbours own or EDGE) dies to it, so
-    // with one the move captures and the ko shape decides at once.
-    int lone_stones = 0;
-    for (const KoShapeCells& shape : KO_SHAPE) {
-        if (b[p + shape.side] == EDGE) continue;
-        bool lone = true;
-        for (const int other : shape.others) lone = lone && (b[p + other] & Colour) != 0;
-        lone_stones += lone;
-    }
+    // Only opponent stones and EDGE around: the stone alone has no liberty,
+    // so with one lone stone the move is a ko capture, with two it is normal.
     if (lone_stones >= 2) return MOVE_NORMAL;
     if (lone_stones == 1) {
         // The retake test reads the newest history entry: the last stone that
