@@ -73,12 +73,12 @@ struct Outcome {
 };
 
 // `memo` is used in mode on; it forgets everything before each problem.
-bool solve(const Job& job, MemoMode mode, Memo& memo, Outcome& outcome) {
+bool solve(const Job& job, MemoMode mode, Memo* memo, Outcome& outcome) {
     auto stores = std::make_unique<Stores>();
     Stores& s = *stores;
     Console quiet = Console::silent();
     if (load_problem(s, job.path.c_str(), quiet) != LOAD_VALID) return false;
-    s.memo = mode == MemoMode::on ? &memo : nullptr;
+    s.memo = mode == MemoMode::on ? memo : nullptr;
     const auto start = std::chrono::steady_clock::now();
     const Value value = solve_problem(s, quiet);
     const auto stop = std::chrono::steady_clock::now();
@@ -175,7 +175,10 @@ int main(int argc, char** argv) {
 #endif
     std::printf("%-24s %4s %5s %6s %4s %12s %12s %11s %10s %8s\n", "problem", "cand", "value",
                 "answer", "memo", "nodes", "classif", "evals", "ms", "Mnode/s");
-    auto memo = std::make_unique<Memo>();
+    // The memo takes its memory once, and only when a mode uses it.
+    std::unique_ptr<Memo> memo;
+    if (std::find(modes.begin(), modes.end(), MemoMode::on) != modes.end())
+        memo = std::make_unique<Memo>();
     struct Total {
         Counters counters;
         double seconds = 0;
@@ -186,7 +189,7 @@ int main(int argc, char** argv) {
             Outcome best;
             for (int r = 0; r < repeat; ++r) {
                 Outcome o;
-                if (!solve(job, modes[m], *memo, o)) {
+                if (!solve(job, modes[m], memo.get(), o)) {
                     std::fprintf(stderr, "cannot load %s\n", job.path.c_str());
                     return 1;
                 }
