@@ -3,7 +3,8 @@
 // the time and the node rate; then the total node count, which is the
 // signature of the search: any change of search behaviour changes it.
 //
-//   kadrelo_bench [--fast] [--corpus] [--repeat=N] [--memo=off|on|both] [NAME...]
+//   kadrelo_bench [--fast] [--corpus] [--repeat=N] [--memo=off|on|both]
+//                 [--threads=LIST] [NAME...]
 //
 // --fast      only the quick problems (the ones the signature test runs)
 // --corpus    also a few problems of the shared corpus, when it lies beside
@@ -11,6 +12,9 @@
 // --repeat=N  solve each problem N times and report the fastest run
 // --memo=M    off: plain search (the signature), on: with the transposition
 //             memo, both (the default): one row for each, off first
+// --threads=L with the memo, once per thread count of the comma-separated
+//             list L ("all" is every core), e.g. --threads=1,2,4,all; the
+//             totals end with each count's speed-up over the first
 // NAME...     only the problems whose name contains one of these words
 #include <algorithm>
 #include <chrono>
@@ -21,6 +25,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "problem/console.hpp"
@@ -53,10 +58,15 @@ constexpr BenchProblem SET[] = {
 // and several candidates on stones.
 constexpr const char* CORPUS[] = {"cho1-0549", "cho1-0782", "cho1-0392", "cho2-0155"};
 
-// How the search runs; the node-count signature is that of `off`.
-enum class MemoMode { off, on };
-constexpr const char* mode_name(MemoMode mode) {
-    return mode == MemoMode::off ? "off" : "on";
+// How the search runs; the node-count signature is that of the plain search.
+struct Mode {
+    bool memo;
+    int threads;
+};
+
+std::string mode_name(const Mode& mode) {
+    if (!mode.memo) return "off";
+    return mode.threads == 1 ? "on" : "on/" + std::to_string(mode.threads) + "t";
 }
 
 struct Job {
@@ -73,14 +83,14 @@ struct Outcome {
 };
 
 // `memo` is used in mode on; it forgets everything before each problem.
-bool solve(const Job& job, MemoMode mode, Memo* memo, Outcome& outcome) {
+bool solve(const Job& job, const Mode& mode, Memo* memo, Outcome& outcome) {
     auto stores = std::make_unique<Stores>();
     Stores& s = *stores;
     Console quiet = Console::silent();
     if (load_problem(s, job.path.c_str(), quiet) != LOAD_VALID) return false;
-    s.memo = mode == MemoMode::on ? memo : nullptr;
+    s.memo = mode.memo ? memo : nullptr;
     const auto start = std::chrono::steady_clock::now();
-    const Value value = solve_problem(s, quiet);
+    const Value value = solve_problem(s, quiet, mode.threads);
     const auto stop = std::chrono::steady_clock::now();
     outcome.value = value;
     outcome.best_point = value > 0 ? s.best_point : 0;
@@ -100,9 +110,9 @@ double rate(std::uint64_t count, double seconds) {
 }
 
 void print_row(const char* name, const char* candidates, const char* value, const char* answer,
-               MemoMode mode, const Counters& c, double seconds) {
-    std::printf("%-24s %4s %5s %6s %4s %12llu %12llu %11llu %10.1f %8.2f\n", name, candidates,
-                value, answer, mode_name(mode), static_cast<unsigned long long>(c.nodes),
+               const Mode& mode, const Counters& c, double seconds) {
+    std::printf("%-24s %4s %5s %6s %6s %12llu %12llu %11llu %10.1f %8.2f\n", name, candidates,
+                value, answer, mode_name(mode).c_str(), static_cast<unsigned long long>(c.nodes),
                 static_cast<unsigned long long>(c.classifications),
                 static_cast<unsigned long long>(c.evaluations), seconds * 1e3,
                 rate(c.nodes, seconds) / 1e6);
@@ -112,7 +122,7 @@ void print_row(const char* name, const char* candidates, const char* value, cons
 int usage() {
     std::fprintf(stderr,
                  "usage: kadrelo_bench [--fast] [--corpus] [--repeat=N] [--memo=off|on|both] "
-                 "[NAME...]\n");
+                 "[--threads=1,2,4,all] [NAME...]\n");
     return 2;
 }
 
@@ -122,7 +132,8 @@ int main(int argc, char** argv) {
     bool fast_only = false;
     bool corpus = false;
     int repeat = 1;
-    std::vector<MemoMode> modes;
+    std::vector<Mode> modes;
+    const int all_threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     std::vector<std::string> filters;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
@@ -134,18 +145,29 @@ int main(int argc, char** argv) {
             repeat = std::atoi(argv[i] + std::strlen("--repeat="));
             if (repeat < 1) return usage();
         } else if (arg == "--memo=off") {
-            modes = {MemoMode::off};
+            modes = {{false, 1}};
         } else if (arg == "--memo=on") {
-            modes = {MemoMode::on};
+            modes = {{true, 1}};
         } else if (arg == "--memo=both") {
-            modes = {MemoMode::off, MemoMode::on};
+            modes = {{false, 1}, {true, 1}};
+        } else if (arg.starts_with("--threads=")) {
+            modes.clear();
+            std::string list(arg.substr(std::strlen("--threads=")));
+            for (std::size_t at = 0; at <= list.size();) {
+                const std::size_t comma = std::min(list.find(',', at), list.size());
+                const std::string item = list.substr(at, comma - at);
+                const int threads = item == "all" ? all_threads : std::atoi(item.c_str());
+                if (threads < 1) return usage();
+                modes.push_back({true, threads});
+                at = comma + 1;
+            }
         } else if (arg.starts_with("--")) {
             return usage();
         } else {
             filters.emplace_back(arg);
         }
     }
-    if (modes.empty()) modes = {MemoMode::off, MemoMode::on};
+    if (modes.empty()) modes = {{false, 1}, {true, 1}};
 
     const std::filesystem::path source = KADRELO_SOURCE_DIR;
     std::vector<Job> jobs;
@@ -173,11 +195,11 @@ int main(int argc, char** argv) {
 #ifndef NDEBUG
     std::printf("(assertions on: times are not those of a Release build)\n");
 #endif
-    std::printf("%-24s %4s %5s %6s %4s %12s %12s %11s %10s %8s\n", "problem", "cand", "value",
+    std::printf("%-24s %4s %5s %6s %6s %12s %12s %11s %10s %8s\n", "problem", "cand", "value",
                 "answer", "memo", "nodes", "classif", "evals", "ms", "Mnode/s");
     // The memo takes its memory once, and only when a mode uses it.
     std::unique_ptr<Memo> memo;
-    if (std::find(modes.begin(), modes.end(), MemoMode::on) != modes.end())
+    if (std::any_of(modes.begin(), modes.end(), [](const Mode& m) { return m.memo; }))
         memo = std::make_unique<Memo>();
     struct Total {
         Counters counters;
@@ -208,8 +230,12 @@ int main(int argc, char** argv) {
     for (std::size_t m = 0; m != modes.size(); ++m)
         print_row("total", "", "", "", modes[m], totals[m].counters, totals[m].seconds);
     for (std::size_t m = 0; m != modes.size(); ++m)
-        if (modes[m] == MemoMode::off)
+        if (!modes[m].memo)
             std::printf("signature (total nodes, memo off): %llu\n",
                         static_cast<unsigned long long>(totals[m].counters.nodes));
+    for (std::size_t m = 1; m != modes.size(); ++m)
+        if (modes[0].memo && modes[m].memo && totals[m].seconds > 0)
+            std::printf("speed-up of %s over %s: %.2f\n", mode_name(modes[m]).c_str(),
+                        mode_name(modes[0]).c_str(), totals[0].seconds / totals[m].seconds);
     return 0;
 }
