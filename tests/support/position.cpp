@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 
@@ -56,9 +57,8 @@ std::string diagram(const Stores& s, int rows, int columns) {
 }
 
 std::string write_temp_file(std::string_view content, std::string_view name) {
-    std::string dir_template = "/tmp/kadrelo-test-XXXXXX";
-    if (const char* tmp = std::getenv("TMPDIR"); tmp != nullptr && *tmp != '\0')
-        dir_template = std::string(tmp) + "/kadrelo-test-XXXXXX";
+    std::string dir_template =
+        (std::filesystem::temp_directory_path() / "kadrelo-test-XXXXXX").string();
     if (mkdtemp(dir_template.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     const std::string path = dir_template + "/" + std::string(name);
     std::ofstream out(path, std::ios::binary);
