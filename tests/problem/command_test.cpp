@@ -14,13 +14,6 @@ namespace {
 
 const std::string TITLE = "\nkadreloアナライザー\n\n";
 const std::string USAGE = "usage: kadrelo 問題file名\n";
-const std::string EMPTY_ROW = " . . . . . . . . . . . . .\n";
-
-std::string empty_rows(int count) {
-    std::string text;
-    for (int i = 0; i < count; ++i) text += EMPTY_ROW;
-    return text;
-}
 
 struct CommandCase {
     std::string name;

@@ -3,34 +3,18 @@
 #include "problem/messages.hpp"
 
 #include <gtest/gtest.h>
-#include <iconv.h>
 
-#include <stdexcept>
 #include <string>
+
+#include "support/process.hpp"
 
 namespace kadrelo::test {
 namespace {
 
-std::string sjis_to_utf8(const std::string& sjis) {
-    iconv_t cd = iconv_open("UTF-8", "SHIFT_JIS");
-    if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("iconv_open failed");
-    std::string in = sjis;
-    std::string out(in.size() * 3 + 16, '\0');
-    char* in_ptr = in.data();
-    std::size_t in_left = in.size();
-    char* out_ptr = out.data();
-    std::size_t out_left = out.size();
-    const std::size_t rc = iconv(cd, &in_ptr, &in_left, &out_ptr, &out_left);
-    iconv_close(cd);
-    if (rc == static_cast<std::size_t>(-1)) throw std::runtime_error("not valid Shift_JIS");
-    out.resize(out.size() - out_left);
-    return out;
-}
-
 TEST(Messages, EveryLiteralDecodesToItsText) {
     for (const messages::Message& m : messages::ALL) {
         SCOPED_TRACE(std::string(m.name));
-        EXPECT_EQ(sjis_to_utf8(m.sjis), std::string(m.utf8));
+        EXPECT_EQ(from_sjis(m.sjis), std::string(m.utf8));
     }
 }
 

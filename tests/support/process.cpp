@@ -68,11 +68,13 @@ std::string example_path(const std::string& name) {
     return std::string(KADRELO_SOURCE_DIR) + "/examples/" + name;
 }
 
-std::string to_sjis(const std::string& utf8) {
-    iconv_t cd = iconv_open("SHIFT_JIS", "UTF-8");
+namespace {
+
+std::string convert(const std::string& text, const char* to, const char* from) {
+    iconv_t cd = iconv_open(to, from);
     if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("iconv_open failed");
-    std::string in = utf8;
-    std::string out(in.size() * 2 + 16, '\0');
+    std::string in = text;
+    std::string out(in.size() * 3 + 16, '\0');
     char* in_ptr = in.data();
     std::size_t in_left = in.size();
     char* out_ptr = out.data();
@@ -82,6 +84,22 @@ std::string to_sjis(const std::string& utf8) {
     if (rc == static_cast<std::size_t>(-1)) throw std::runtime_error("iconv failed");
     out.resize(out.size() - out_left);
     return out;
+}
+
+}  // namespace
+
+std::string to_sjis(const std::string& utf8) {
+    return convert(utf8, "SHIFT_JIS", "UTF-8");
+}
+
+std::string from_sjis(const std::string& sjis) {
+    return convert(sjis, "UTF-8", "SHIFT_JIS");
+}
+
+std::string empty_rows(int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += " . . . . . . . . . . . . .\n";
+    return text;
 }
 
 }  // namespace kadrelo::test

@@ -19,7 +19,12 @@ ProcessResult run_kadrelo(const std::vector<std::string>& args);
 // A file of the examples folder.
 std::string example_path(const std::string& name);
 
-// UTF-8 text as Shift_JIS bytes (through iconv), for expected outputs.
+// UTF-8 text as Shift_JIS bytes and back (through iconv); throws on bytes
+// that are not valid in the source encoding.
 std::string to_sjis(const std::string& utf8);
+std::string from_sjis(const std::string& sjis);
+
+// `count` rows of the board picture with nothing on them.
+std::string empty_rows(int count);
 
 }  // namespace kadrelo::test
