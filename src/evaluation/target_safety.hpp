@@ -4,6 +4,7 @@
 #pragma once
 
 #include "evaluation/scratch.hpp"
+#include "problem/restore_guard.hpp"
 #include "problem/stores.hpp"
 
 namespace kadrelo {
@@ -46,6 +47,7 @@ inline bool target_group_is_safe(Stores& s) {
 // Never changes the board, history_top or any history entry below it. An
 // EMPTY target colour takes the White path.
 inline bool target_is_safe(Stores& s) {
+    KADRELO_RESTORE_GUARD(s);
     ++s.counters.evaluations;
     copy_to_scratch(s);
     return s.target_colour == BLACK ? target_group_is_safe<BLACK>(s)

@@ -3,6 +3,7 @@
 // walks need no memory of their own; the EDGE frame spares every bounds test.
 #pragma once
 
+#include "problem/restore_guard.hpp"
 #include "problem/stores.hpp"
 
 namespace kadrelo {
@@ -38,6 +39,7 @@ inline bool touches_empty(const Cell* b, int p) {
 // Colour.
 template <Cell Colour>
 inline bool group_is_dead(Stores& s, Point p) {
+    KADRELO_RESTORE_GUARD(s);
     constexpr Cell mark = mark_of(Colour);
     Cell* const b = s.board.data();
     if (touches_empty(b, p)) return false;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "problem/restore_guard.hpp"
 #include "problem/stores.hpp"
 #include "rules/group_walks.hpp"
 
@@ -53,6 +54,7 @@ inline bool captures_next_to(Stores& s, int p) {
 // (stone down, own group, captures, ko shape, retake) gives.
 template <Cell Colour>
 inline MoveClass classify_move(Stores& s, Point p) {
+    KADRELO_RESTORE_GUARD(s);
     constexpr Cell opponent = opponent_of(Colour);
     Cell* const b = s.board.data();
     ++s.counters.classifications;

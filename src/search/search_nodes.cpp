@@ -4,7 +4,7 @@
 #include "rules/move_classification.hpp"
 #include "search/keyed_moves.hpp"
 #include "search/memo.hpp"
-#include "search/restore_guard.hpp"
+#include "problem/restore_guard.hpp"
 
 namespace kadrelo {
 namespace {
