@@ -51,21 +51,26 @@ constexpr std::int16_t NO_BOUND_HIGH = std::numeric_limits<std::int16_t>::max();
 }  // namespace
 
 Memo::Memo(std::size_t bytes) {
-    // A power of two of buckets, at least one.
-    std::size_t buckets = std::max<std::size_t>(bytes / (sizeof(Entry) * WAYS), 1);
-    buckets = std::bit_floor(buckets);
-    entry_count_ = buckets * WAYS;
-    bucket_mask_ = buckets - 1;
-    // Aligned to huge pages and advised to use them: the probes are random
-    // accesses all over the table, and small pages would miss the TLB on nearly all.
-    const std::size_t table_bytes = entry_count_ * sizeof(Entry);
-    const std::size_t alignment = table_bytes >= HUGE_PAGE_BYTES ? HUGE_PAGE_BYTES : alignof(Entry);
-    void* memory =
-        std::aligned_alloc(alignment, (table_bytes + alignment - 1) / alignment * alignment);
+    // A power of two of buckets, at least one; where the memory is short, a
+    // smaller table rather than none (the memo only ever saves work).
+    std::size_t buckets = std::bit_floor(std::max<std::size_t>(bytes / (sizeof(Entry) * WAYS), 1));
+    void* memory = nullptr;
+    std::size_t table_bytes = 0;
+    std::size_t alignment = 0;
+    for (;; buckets /= 2) {
+        table_bytes = buckets * WAYS * sizeof(Entry);
+        // Aligned to huge pages and advised to use them: the probes are random
+        // accesses all over the table, and small pages would miss the TLB on nearly all.
+        alignment = table_bytes >= HUGE_PAGE_BYTES ? HUGE_PAGE_BYTES : alignof(Entry);
+        memory = std::aligned_alloc(alignment, table_bytes);
+        if (memory != nullptr || buckets == 1) break;
+    }
     if (memory == nullptr) throw std::bad_alloc();
 #ifdef MADV_HUGEPAGE
     if (alignment == HUGE_PAGE_BYTES) madvise(memory, table_bytes, MADV_HUGEPAGE);
 #endif
+    entry_count_ = buckets * WAYS;
+    bucket_mask_ = buckets - 1;
     entries_ = static_cast<Entry*>(memory);
     for (std::size_t i = 0; i != entry_count_; ++i) new (&entries_[i]) Entry{};
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -113,11 +114,20 @@ class FirstMoveHelpers {
   public:
     FirstMoveHelpers(const Stores& s, const RootPlan& plan, int helpers) : plan_(plan) {
         for (int i = 0; i != plan.count; ++i) state_[i].store(FREE, std::memory_order_relaxed);
+        // As many helpers as the machine grants: where a thread or its stores
+        // cannot be had, the root goes on with those it has (or alone).
+        stores_.reserve(static_cast<std::size_t>(helpers));
+        threads_.reserve(static_cast<std::size_t>(helpers));
         for (int h = 0; h != helpers; ++h) {
-            stores_.push_back(std::make_unique<Stores>(s));
-            stores_[h]->stop = &helper_[h].stop;
+            try {
+                stores_.push_back(std::make_unique<Stores>(s));
+                stores_[h]->stop = &helper_[h].stop;
+                threads_.emplace_back([this, h] { run(h); });
+            } catch (const std::exception&) {
+                if (stores_.size() > threads_.size()) stores_.pop_back();
+                break;
+            }
         }
-        for (int h = 0; h != helpers; ++h) threads_.emplace_back([this, h] { run(h); });
     }
     ~FirstMoveHelpers() { finish(); }
 
