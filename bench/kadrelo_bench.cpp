@@ -218,9 +218,7 @@ int main(int argc, char** argv) {
                 if (r == 0 || o.seconds < best.seconds) best = o;
             }
             Total& total = totals[m];
-            total.counters.nodes += best.counters.nodes;
-            total.counters.classifications += best.counters.classifications;
-            total.counters.evaluations += best.counters.evaluations;
+            total.counters += best.counters;
             total.seconds += best.seconds;
             print_row(job.name.c_str(), std::to_string(best.candidates).c_str(),
                       std::to_string(best.value).c_str(), answer_text(best).c_str(), modes[m],

@@ -88,6 +88,15 @@ struct Counters {
     std::uint64_t evaluations = 0;
     std::uint64_t memo_probes = 0;
     std::uint64_t memo_hits = 0;  // probes that decided the node's result
+
+    Counters& operator+=(const Counters& other) {
+        nodes += other.nodes;
+        classifications += other.classifications;
+        evaluations += other.evaluations;
+        memo_probes += other.memo_probes;
+        memo_hits += other.memo_hits;
+        return *this;
+    }
 };
 
 // Zobrist keys of the stones on the board; the search keeps them up to date

@@ -65,8 +65,6 @@ class Memo {
                Value& result) const;
     void store(const MemoKey& key, Value alpha, Value beta, Value result, std::uint64_t work);
 
-    std::size_t bytes() const { return entry_count_ * sizeof(Entry); }
-
   private:
     struct Entry {
         std::atomic<std::uint64_t> check_a;  // key.a ^ data ^ extra

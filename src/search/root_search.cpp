@@ -136,13 +136,7 @@ class FirstMoveHelpers {
         for (std::thread& t : threads_)
             if (t.joinable()) t.join();
         if (total == nullptr) return;
-        for (const auto& stores : stores_) {
-            total->nodes += stores->counters.nodes;
-            total->classifications += stores->counters.classifications;
-            total->evaluations += stores->counters.evaluations;
-            total->memo_probes += stores->counters.memo_probes;
-            total->memo_hits += stores->counters.memo_hits;
-        }
+        for (const auto& stores : stores_) *total += stores->counters;
         stores_.clear();
     }
     FirstMoveHelpers(const FirstMoveHelpers&) = delete;
