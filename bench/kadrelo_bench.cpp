@@ -3,12 +3,14 @@
 // the time and the node rate; then the total node count, which is the
 // signature of the search: any change of search behaviour changes it.
 //
-//   kadrelo_bench [--fast] [--corpus] [--repeat=N] [--memo=off|on|both]
-//                 [--threads=LIST] [NAME...]
+//   kadrelo_bench [--fast] [--corpus] [--hard] [--repeat=N]
+//                 [--memo=off|on|both] [--threads=LIST] [NAME...]
 //
 // --fast      only the quick problems (the ones the signature test runs)
 // --corpus    also a few problems of the shared corpus, when it lies beside
 //             the source tree (../shared/corpus/problems)
+// --hard      also the hardest corpus problems that one thread with the memo
+//             solves within a minute: the yardstick of the threads
 // --repeat=N  solve each problem N times and report the fastest run
 // --memo=M    off: plain search (the signature), on: with the transposition
 //             memo, both (the default): one row for each, off first
@@ -57,6 +59,7 @@ constexpr BenchProblem SET[] = {
 // Real problems of the shared corpus that finish within seconds: ko fights
 // and several candidates on stones.
 constexpr const char* CORPUS[] = {"cho1-0549", "cho1-0782", "cho1-0392", "cho2-0155"};
+constexpr const char* HARD[] = {"cho1-0468", "cho1-0020", "cho3-0175", "ld_owl-327-attack"};
 
 // How the search runs; the node-count signature is that of the plain search.
 struct Mode {
@@ -121,7 +124,7 @@ void print_row(const char* name, const char* candidates, const char* value, cons
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: kadrelo_bench [--fast] [--corpus] [--repeat=N] [--memo=off|on|both] "
+                 "usage: kadrelo_bench [--fast] [--corpus] [--hard] [--repeat=N] [--memo=off|on|both] "
                  "[--threads=1,2,4,all] [NAME...]\n");
     return 2;
 }
@@ -131,6 +134,7 @@ int usage() {
 int main(int argc, char** argv) {
     bool fast_only = false;
     bool corpus = false;
+    bool hard = false;
     int repeat = 1;
     std::vector<Mode> modes;
     const int all_threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
@@ -141,6 +145,8 @@ int main(int argc, char** argv) {
             fast_only = true;
         } else if (arg == "--corpus") {
             corpus = true;
+        } else if (arg == "--hard") {
+            hard = true;
         } else if (arg.starts_with("--repeat=")) {
             repeat = std::atoi(argv[i] + std::strlen("--repeat="));
             if (repeat < 1) return usage();
@@ -175,13 +181,17 @@ int main(int argc, char** argv) {
         if (p.fast || !fast_only)
             jobs.push_back(
                 {p.name, (source / "bench" / "problems" / (std::string(p.name) + ".txt"))});
-    if (corpus) {
+    if (corpus || hard) {
         const std::filesystem::path folder = source / ".." / "shared" / "corpus" / "problems";
         if (std::filesystem::is_directory(folder)) {
-            for (const char* name : CORPUS)
-                jobs.push_back({name, folder / (std::string(name) + ".txt")});
+            const auto add = [&](const auto& names) {
+                for (const char* name : names)
+                    jobs.push_back({name, folder / (std::string(name) + ".txt")});
+            };
+            if (corpus) add(CORPUS);
+            if (hard) add(HARD);
         } else {
-            std::printf("(no corpus beside the source tree; --corpus ignored)\n");
+            std::printf("(no corpus beside the source tree; --corpus and --hard ignored)\n");
         }
     }
     if (!filters.empty()) {

@@ -203,7 +203,7 @@ std::uint32_t Memo::work_of(const Entry& e) {
     return static_cast<std::uint32_t>(e.extra.load(std::memory_order_relaxed) >> 16);
 }
 
-bool Memo::probe(const MemoKey& key, bool black_to_move, Value alpha, Value beta,
+bool Memo::probe(const MemoKey& key, bool black_to_move, bool order_free, Value alpha, Value beta,
                  Value& result) const {
     const Entry* slots = bucket(key);
     Content e;
@@ -215,6 +215,10 @@ bool Memo::probe(const MemoKey& key, bool black_to_move, Value alpha, Value beta
             result = alpha;  // a Black node never returns less than its alpha
         } else if (!black_to_move && e.lower >= beta) {
             result = beta;  // a White node never returns more than its beta
+        } else if (order_free && black_to_move && e.lower >= beta) {
+            result = e.lower;
+        } else if (order_free && !black_to_move && e.upper <= alpha) {
+            result = e.upper;
         } else if (e.last_alpha == alpha && e.last_beta == beta) {
             result = e.last_result;
         } else {
@@ -238,9 +242,9 @@ void Memo::store(const MemoKey& key, Value alpha, Value beta, Value result, std:
     }
     // What the result proves about the full-width value V.
     if (result <= alpha) {
-        e.upper = std::min<std::int16_t>(e.upper, alpha);
+        e.upper = std::min<std::int16_t>(e.upper, result);
     } else if (result >= beta) {
-        e.lower = std::max<std::int16_t>(e.lower, beta);
+        e.lower = std::max<std::int16_t>(e.lower, result);
     } else {
         e.lower = e.upper = result;
     }

@@ -15,8 +15,13 @@
 // value V, plus the last window seen with its exact result. A call with
 // alpha < V < beta returns V; a call of a Black node with V <= alpha returns
 // alpha, of a White node with V >= beta returns beta; a call with the very
-// same window returns the same result. Everything else is searched, so every
-// value returned, and every byte printed, is the same as without the memo.
+// same window returns the same result.
+//
+// Which value a Black node returns at or above beta (a White node at or below
+// alpha) depends on the order of its tries. Its parent ignores any such value,
+// so everywhere but at the root's children a bound that proves the cut-off
+// answers the call. At the root's children the value is printed and only the
+// rules above apply. Every byte printed is the same as without the memo.
 //
 // Entries are written and read without locks: each is four 64-bit words whose
 // first two hold the key mixed with the data, so that a read that meets half
@@ -61,7 +66,9 @@ class Memo {
                               Value cap) const;
 
     // True when the stored knowledge decides the result of this call.
-    bool probe(const MemoKey& key, bool black_to_move, Value alpha, Value beta,
+    // `order_free`: the caller ignores which value a Black node returns at or
+    // above beta, or a White node at or below alpha (every caller but the root).
+    bool probe(const MemoKey& key, bool black_to_move, bool order_free, Value alpha, Value beta,
                Value& result) const;
     void store(const MemoKey& key, Value alpha, Value beta, Value result, std::uint64_t work);
 

@@ -172,7 +172,9 @@ Value search_node(Stores& s, Value depth, Value passes, Value ko_run, Value cap,
 
     const MemoKey key = memo->node_key(s, BlackToMove, depth, passes, ko_run, cap);
     ++s.counters.memo_probes;
-    if (memo->probe(key, BlackToMove, alpha, beta, value)) {
+    // The root prints the value of each of its children, whatever it is.
+    const bool order_free = BlackToMove || depth != 1 || passes != 0;
+    if (memo->probe(key, BlackToMove, order_free, alpha, beta, value)) {
         ++s.counters.memo_hits;
         return value;
     }
