@@ -123,9 +123,10 @@ void print_row(const char* name, const char* candidates, const char* value, cons
 }
 
 int usage() {
-    std::fprintf(stderr,
-                 "usage: kadrelo_bench [--fast] [--corpus] [--hard] [--repeat=N] [--memo=off|on|both] "
-                 "[--threads=1,2,4,all] [NAME...]\n");
+    std::fprintf(
+        stderr,
+        "usage: kadrelo_bench [--fast] [--corpus] [--hard] [--repeat=N] [--memo=off|on|both] "
+        "[--threads=1,2,4,all] [NAME...]\n");
     return 2;
 }
 

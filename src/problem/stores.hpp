@@ -137,6 +137,9 @@ struct Stores {
     // Set by the root when a helper's search has become useless; only searches
     // with a memo look at it.
     const std::atomic<bool>* stop = nullptr;
+    // Set when several threads search the problem, sharing the memo: nodes in
+    // progress are marked there, and a thread leaves another's for later.
+    bool spread = false;
 
     Stores() { clear_board(); }
 

@@ -50,7 +50,7 @@ constexpr std::int16_t NO_BOUND_HIGH = std::numeric_limits<std::int16_t>::max();
 
 }  // namespace
 
-Memo::Memo(std::size_t bytes) {
+Memo::Memo(std::size_t bytes) : marks_(std::make_unique<std::atomic<std::uint64_t>[]>(MARK_SLOTS)) {
     // A power of two of buckets, at least one; where the memory is short, a
     // smaller table rather than none (the memo only ever saves work).
     std::size_t buckets = std::bit_floor(std::max<std::size_t>(bytes / (sizeof(Entry) * WAYS), 1));
@@ -87,6 +87,7 @@ void Memo::prepare(const Stores& s) {
         e.data.store(0, std::memory_order_relaxed);
         e.extra.store(0, std::memory_order_relaxed);
     }
+    for (std::size_t i = 0; i != MARK_SLOTS; ++i) marks_[i].store(0, std::memory_order_relaxed);
     is_candidate_.fill(false);
     for (std::uint16_t i = 0; i != s.candidate_count; ++i) is_candidate_[s.candidates[i]] = true;
 }
@@ -254,6 +255,21 @@ void Memo::store(const MemoKey& key, Value alpha, Value beta, Value result, std:
     e.work =
         std::max(e.work, static_cast<std::uint32_t>(std::min<std::uint64_t>(work, UINT32_MAX)));
     write(*slot, key, e);
+}
+
+// The marks only steer which thread searches what; a stale or lost one costs
+// time, never a wrong result, so relaxed order is enough.
+Memo::Claim Memo::claim(const MemoKey& key) {
+    std::atomic<std::uint64_t>& slot = mark_slot(key);
+    const std::uint64_t mark = mark_of(key);
+    std::uint64_t seen = slot.load(std::memory_order_relaxed);
+    if (seen == 0 && slot.compare_exchange_strong(seen, mark, std::memory_order_relaxed))
+        return Claim::OWNED;
+    return seen == mark ? Claim::BUSY : Claim::UNMARKED;
+}
+
+void Memo::release(const MemoKey& key) {
+    mark_slot(key).store(0, std::memory_order_relaxed);
 }
 
 }  // namespace kadrelo

@@ -31,6 +31,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "problem/stores.hpp"
 
@@ -72,6 +73,14 @@ class Memo {
                Value& result) const;
     void store(const MemoKey& key, Value alpha, Value beta, Value result, std::uint64_t work);
 
+    // Marks of the nodes in progress, for threads that share a search to
+    // spread over the tree. A node is OWNED by the thread that marked it
+    // (which releases it when done), BUSY if another thread has, or UNMARKED
+    // when its slot holds another node.
+    enum class Claim { OWNED, BUSY, UNMARKED };
+    Claim claim(const MemoKey& key);
+    void release(const MemoKey& key);
+
   private:
     struct Entry {
         std::atomic<std::uint64_t> check_a;  // key.a ^ data ^ extra
@@ -92,6 +101,7 @@ class Memo {
     };
 
     static constexpr std::size_t WAYS = 2;  // one cache line per bucket
+    static constexpr std::size_t MARK_SLOTS = std::size_t{1} << 15;
     static constexpr std::size_t HUGE_PAGE_BYTES = std::size_t{2} << 20;
 
     Entry* bucket(const MemoKey& key) const { return &entries_[(key.a & bucket_mask_) * WAYS]; }
@@ -99,6 +109,12 @@ class Memo {
     static void write(Entry& e, const MemoKey& key, const Content& content);
     static std::uint32_t work_of(const Entry& e);
 
+    std::atomic<std::uint64_t>& mark_slot(const MemoKey& key) {
+        return marks_[(key.a >> 40) & (MARK_SLOTS - 1)];
+    }
+    static std::uint64_t mark_of(const MemoKey& key) { return key.b | 1; }
+
+    std::unique_ptr<std::atomic<std::uint64_t>[]> marks_;
     Entry* entries_;
     std::size_t entry_count_;
     std::size_t bucket_mask_;

@@ -71,41 +71,6 @@ Value search_after(Stores& s, const FirstMove& move, Value best) {
     return search_white(s, 1, 0, move.ko_run, move.cap, static_cast<Value>(best - 1), SCORE_FULL);
 }
 
-// White's replies to a first move, in the order the node after it tries them.
-struct Reply {
-    Point point;
-    bool ko_capture;
-};
-
-struct ReplyPlan {
-    std::array<Reply, CANDIDATE_CAPACITY> moves;
-    int count = 0;
-    int ko_count = 0;
-};
-
-void plan_replies(Stores& s, ReplyPlan& plan) {
-    std::array<MoveEntry, CANDIDATE_CAPACITY> list;
-    int count = 0;
-    plan.ko_count = 0;
-    for (std::uint16_t i = 0; i != s.candidate_count; ++i) {
-        const Point p = s.candidates[i];
-        const MoveClass move_class = classify_white_move(s, p);
-        if (move_class == MOVE_ILLEGAL) continue;
-        std::int16_t score = static_cast<std::int16_t>(count_empty_neighbours(s, p));
-        if (move_class == MOVE_KO_CAPTURE) {
-            score = static_cast<std::int16_t>(score - KO_CAPTURE_PENALTY);
-            ++plan.ko_count;
-        }
-        list[count++] = {p, score};
-    }
-    plan.count = 0;
-    while (count > 0) {
-        const int tried = pick_move(0, count, [&list](int i) { return list[i].order_score; });
-        plan.moves[plan.count++] = {list[tried].point, list[tried].order_score < 0};
-        list[tried] = list[--count];
-    }
-}
-
 // Helpers that search later first moves ahead of the root, each on stores of
 // its own, so that the root finds their results in the shared memo. A helper
 // searches with the best value proved so far, which is never above the one
@@ -142,10 +107,9 @@ class FirstMoveHelpers {
     FirstMoveHelpers(const FirstMoveHelpers&) = delete;
     FirstMoveHelpers& operator=(const FirstMoveHelpers&) = delete;
 
-    // The root is at move i and will search it with `alpha`. It takes the move
-    // itself unless a helper has; a helper already on it with the same window
-    // will leave the very result in the memo, so the root waits for it.
-    // Otherwise the root searches at once, helped by whatever the helper stores.
+    // The root is at move i and will search it with `alpha`, at once: a helper
+    // already on it leaves the nodes it is searching to the root for later,
+    // and the root the helper's, and each finds the other's results in the memo.
     void reach(int i, Value alpha) {
         {
             std::lock_guard lock(mutex_);
@@ -154,10 +118,7 @@ class FirstMoveHelpers {
         }
         finished_.notify_all();
         int state = FREE;
-        if (state_[i].compare_exchange_strong(state, DONE)) return;
-        if (state != alpha) return;
-        std::unique_lock lock(mutex_);
-        finished_.wait(lock, [&] { return state_[i].load(std::memory_order_acquire) == DONE; });
+        state_[i].compare_exchange_strong(state, DONE);
     }
 
     // The root's best value after its move i. A helper still searching a later
@@ -170,8 +131,8 @@ class FirstMoveHelpers {
             const int move = helper_[h].move.load(std::memory_order_acquire);
             if (move > i && helper_[h].alpha.load(std::memory_order_relaxed) < best - 1)
                 helper_[h].stop.store(true, std::memory_order_relaxed);
-            const int replies_of = helper_[h].replies_of.load(std::memory_order_acquire);
-            if (replies_of >= 0 && replies_of <= i)
+            const int current = helper_[h].current.load(std::memory_order_acquire);
+            if (current >= 0 && current <= i)
                 helper_[h].stop.store(true, std::memory_order_relaxed);
         }
     }
@@ -237,24 +198,28 @@ class FirstMoveHelpers {
             finished_.notify_all();
             i = next_.fetch_add(1, std::memory_order_relaxed);
         }
-        help_with_replies(h);
+        help_with_current(h);
     }
 
-    // With no first move left to take, a helper searches White's replies to
-    // the first move the root is on, ahead of the root and in its order of
-    // tries, with the root's alpha and the widest beta: wherever the root's
-    // narrower call is decided by the value, the memo then answers it.
-    void help_with_replies(int h) {
+    // With no first move left to take, a helper searches the first move the
+    // root is on, beside it with the root's alpha: the threads on one move
+    // spread over its tree through the marks of the nodes in progress.
+    void help_with_current(int h) {
         Stores& s = *stores_[h];
         Helper& me = helper_[h];
         for (;;) {
             const int m = root_current_.load(std::memory_order_acquire);
             if (m >= plan_.count) return;
             const Value alpha = root_alpha_.load(std::memory_order_relaxed);
-            me.replies_of.store(m, std::memory_order_release);
-            // The root may have moved on before it could see replies_of.
-            if (root_current_.load(std::memory_order_acquire) == m) search_replies(s, m, alpha);
-            me.replies_of.store(-1, std::memory_order_release);
+            me.current.store(m, std::memory_order_release);
+            // The root may have moved on before it could see `current`.
+            if (root_current_.load(std::memory_order_acquire) == m) {
+                const FirstMove& move = plan_.moves[m];
+                const MemoKey keys = play_keyed<BLACK>(s, move.point);
+                search_white_as_helper(s, 1, 0, move.ko_run, move.cap, alpha, SCORE_FULL);
+                undo_keyed<BLACK>(s, keys);
+            }
+            me.current.store(-1, std::memory_order_release);
             me.stop.store(false, std::memory_order_relaxed);
             std::unique_lock lock(mutex_);
             finished_.wait(lock,
@@ -262,33 +227,11 @@ class FirstMoveHelpers {
         }
     }
 
-    void search_replies(Stores& s, int m, Value alpha) {
-        const FirstMove& move = plan_.moves[m];
-        const MemoKey first_keys = play_keyed<BLACK>(s, move.point);
-        if (s.board[s.target] != EMPTY) {
-            ReplyPlan replies;
-            plan_replies(s, replies);
-            std::atomic<int>& next = reply_next_[m];
-            for (int k = next.fetch_add(1, std::memory_order_relaxed) + 1; k < replies.count;
-                 k = next.fetch_add(1, std::memory_order_relaxed) + 1) {
-                if (s.stop->load(std::memory_order_relaxed)) break;
-                const Reply& reply = replies.moves[k];
-                const Value ko_run = reply.ko_capture && replies.ko_count == 1
-                                         ? static_cast<Value>(move.ko_run + 1)
-                                         : Value{0};
-                const MemoKey keys = play_keyed<WHITE>(s, reply.point);
-                search_black(s, 2, 0, ko_run, move.cap, alpha, SCORE_FULL);
-                undo_keyed<WHITE>(s, keys);
-            }
-        }
-        undo_keyed<BLACK>(s, first_keys);
-    }
-
     struct Helper {
         std::atomic<bool> stop{false};
         std::atomic<int> move{-1};  // the first move it is searching
         std::atomic<Value> alpha{0};
-        std::atomic<int> replies_of{-1};  // the first move whose replies it searches
+        std::atomic<int> current{-1};  // the root's first move it helps with
     };
 
     const RootPlan& plan_;
@@ -301,7 +244,6 @@ class FirstMoveHelpers {
     std::atomic<Value> root_best_{SCORE_FAIL};
     std::atomic<int> root_current_{0};  // the first move the root is on
     std::atomic<Value> root_alpha_{SCORE_FAIL - 1};
-    std::array<std::atomic<int>, CANDIDATE_CAPACITY> reply_next_{};
     std::mutex mutex_;
     std::condition_variable finished_;
     std::array<Helper, CANDIDATE_CAPACITY> helper_;
@@ -323,7 +265,8 @@ Value solve_problem(Stores& s, Console& out, int threads) {
         s.board_key = Memo::board_key_of(s);
     }
     // Helpers share their results only through the memo.
-    const int helpers = s.memo != nullptr ? std::min(threads, plan.count) - 1 : 0;
+    const int helpers = s.memo != nullptr ? threads - 1 : 0;
+    s.spread = helpers > 0;
     std::optional<FirstMoveHelpers> ahead;
     if (helpers > 0) ahead.emplace(s, plan, helpers);
 
@@ -346,6 +289,7 @@ Value solve_problem(Stores& s, Console& out, int threads) {
         ahead->close();
         ahead->finish(&s.counters);
     }
+    s.spread = false;
     return best;
 }
 

@@ -1,10 +1,13 @@
 #include "search/search_nodes.hpp"
 
+#include <limits>
+#include <utility>
+
 #include "evaluation/target_safety.hpp"
+#include "problem/restore_guard.hpp"
 #include "rules/move_classification.hpp"
 #include "search/keyed_moves.hpp"
 #include "search/memo.hpp"
-#include "problem/restore_guard.hpp"
 
 namespace kadrelo {
 namespace {
@@ -68,15 +71,35 @@ int build_move_list(Stores& s, const Memo* prefetch, Value depth, Value cap) {
     return ko_count;
 }
 
-int pick_from_block(const Stores& s, int block_start) {
-    return pick_move(block_start, s.move_store_top,
-                     [&s](int i) { return s.move_store[i].order_score; });
+// Returned instead of a value by a child searched exclusively that another
+// thread is already searching: its parent tries it again after its other moves.
+constexpr Value DEFERRED = std::numeric_limits<Value>::min();
+
+// Where threads share a search, nodes down to this depth mark themselves as in
+// progress; below it the subtrees are too small to be worth spreading.
+constexpr Value SPREAD_DEPTH_MAX = 14;
+
+// A block's entries [block_start, active_end) are still to be tried in this
+// pass, those from active_end to the top were deferred to the next pass.
+int pick_from_block(const Stores& s, int block_start, int active_end) {
+    return pick_move(block_start, active_end, [&s](int i) { return s.move_store[i].order_score; });
 }
 
-// The last entry of the block moves into the tried entry's slot.
-void remove_tried(Stores& s, int tried) {
-    s.move_store[tried] = s.move_store[--s.move_store_top];
+// The last entry still to be tried moves into the tried entry's slot, and the
+// last deferred one into its place. Without deferred entries this is the
+// plain order of tries: the last entry of the block moves into the slot.
+void remove_tried(Stores& s, int tried, int& active_end) {
+    s.move_store[tried] = s.move_store[--active_end];
+    s.move_store[active_end] = s.move_store[--s.move_store_top];
 }
+
+void defer_tried(Stores& s, int tried, int& active_end) {
+    std::swap(s.move_store[tried], s.move_store[--active_end]);
+}
+
+template <bool BlackToMove>
+Value search_child(Stores& s, Value depth, Value passes, Value ko_run, Value cap, Value alpha,
+                   Value beta, bool exclusive);
 
 // An entry stores no class: the order score tells it.
 constexpr bool is_ko_class(std::int16_t order_score) {
@@ -86,64 +109,59 @@ constexpr bool is_ko_retake(std::int16_t order_score) {
     return order_score < -KO_CAPTURE_PENALTY;
 }
 
-// Steps 5 to 14 of a Black node: the move list, the tries and the pass.
-Value expand_black(Stores& s, Value depth, Value passes, Value ko_run, Value cap, Value alpha,
-                   Value beta) {
+// Steps 5 to 14 of a node: the move list, the tries and the pass. Black
+// raises alpha, White lowers beta; a node ends when they meet. With
+// `may_defer`, every try after the first is exclusive: a child that another
+// thread is on waits for a second pass over the deferred moves.
+template <Cell Colour>
+Value expand(Stores& s, Value depth, Value passes, Value ko_run, Value cap, Value alpha, Value beta,
+             bool may_defer) {
+    constexpr bool black = Colour == BLACK;
     Value value;
 
     const int block_start = s.move_store_top;
-    const int ko_count = build_move_list<BLACK>(s, memo_to_prefetch(s, depth), depth, cap);
-    while (s.move_store_top != block_start) {
-        const int tried = pick_from_block(s, block_start);
-        const MoveEntry move = s.move_store[tried];
-        Value child_ko_run = 0;
-        Value child_cap = cap;
-        if (is_ko_class(move.order_score)) {
-            child_ko_run = ko_count == 1 ? static_cast<Value>(ko_run + 1) : Value{0};
-            // Black pays for ko: the first capture from a full score costs 1,
-            // every other ko move (a retake always) costs KO_DEDUCTION.
-            child_cap = !is_ko_retake(move.order_score) && cap == SCORE_FULL
-                            ? SCORE_FIRST_KO
-                            : static_cast<Value>(cap - KO_DEDUCTION);
+    const int ko_count = build_move_list<Colour>(s, memo_to_prefetch(s, depth), depth, cap);
+    int active_end = s.move_store_top;
+    bool exclusive = false;
+    for (;;) {
+        while (active_end != block_start) {
+            const int tried = pick_from_block(s, block_start, active_end);
+            const MoveEntry move = s.move_store[tried];
+            Value child_ko_run = 0;
+            Value child_cap = cap;
+            if (is_ko_class(move.order_score)) {
+                child_ko_run = ko_count == 1 ? static_cast<Value>(ko_run + 1) : Value{0};
+                // Black pays for ko: the first capture from a full score costs 1,
+                // every other ko move (a retake always) costs KO_DEDUCTION.
+                // White's ko moves cost nothing.
+                if (black)
+                    child_cap = !is_ko_retake(move.order_score) && cap == SCORE_FULL
+                                    ? SCORE_FIRST_KO
+                                    : static_cast<Value>(cap - KO_DEDUCTION);
+            }
+            const MemoKey keys = play_keyed<Colour>(s, move.point);
+            value = search_child<!black>(s, static_cast<Value>(depth + 1), 0, child_ko_run,
+                                         child_cap, alpha, beta, exclusive);
+            undo_keyed<Colour>(s, keys);
+            if (value == DEFERRED) {
+                defer_tried(s, tried, active_end);
+                continue;
+            }
+            exclusive = may_defer;
+            if (black ? value > alpha : value < beta) (black ? alpha : beta) = value;
+            if (alpha >= beta) {
+                s.move_store_top = static_cast<std::uint16_t>(block_start);
+                return black ? alpha : beta;
+            }
+            remove_tried(s, tried, active_end);
         }
-        const MemoKey keys = play_keyed<BLACK>(s, move.point);
-        value =
-            search_white(s, static_cast<Value>(depth + 1), 0, child_ko_run, child_cap, alpha, beta);
-        undo_keyed<BLACK>(s, keys);
-        if (value > alpha) alpha = value;
-        if (alpha >= beta) {
-            s.move_store_top = static_cast<std::uint16_t>(block_start);
-            return alpha;
-        }
-        remove_tried(s, tried);
+        if (active_end == s.move_store_top) break;
+        active_end = s.move_store_top;
+        exclusive = false;
     }
-    value = search_white(s, depth, static_cast<Value>(passes + 1), 0, cap, alpha, beta);
-    return value > alpha ? value : alpha;
-}
-
-Value expand_white(Stores& s, Value depth, Value passes, Value ko_run, Value cap, Value alpha,
-                   Value beta) {
-    Value value;
-
-    const int block_start = s.move_store_top;
-    const int ko_count = build_move_list<WHITE>(s, memo_to_prefetch(s, depth), depth, cap);
-    while (s.move_store_top != block_start) {
-        const int tried = pick_from_block(s, block_start);
-        const MoveEntry move = s.move_store[tried];
-        // White's ko captures cost nothing: the cap is Black's price.
-        const Value child_ko_run =
-            is_ko_class(move.order_score) && ko_count == 1 ? static_cast<Value>(ko_run + 1) : 0;
-        const MemoKey keys = play_keyed<WHITE>(s, move.point);
-        value = search_black(s, static_cast<Value>(depth + 1), 0, child_ko_run, cap, alpha, beta);
-        undo_keyed<WHITE>(s, keys);
-        if (value < beta) beta = value;
-        if (alpha >= beta) {
-            s.move_store_top = static_cast<std::uint16_t>(block_start);
-            return beta;
-        }
-        remove_tried(s, tried);
-    }
-    value = search_black(s, depth, static_cast<Value>(passes + 1), 0, cap, alpha, beta);
+    value =
+        search_child<!black>(s, depth, static_cast<Value>(passes + 1), 0, cap, alpha, beta, false);
+    if (black) return value > alpha ? value : alpha;
     return value < beta ? value : beta;
 }
 
@@ -151,12 +169,14 @@ bool abandoned(const Stores& s) {
     return s.stop != nullptr && s.stop->load(std::memory_order_relaxed);
 }
 
-using Expand = Value (*)(Stores&, Value, Value, Value, Value, Value, Value);
+using Expand = Value (*)(Stores&, Value, Value, Value, Value, Value, Value, bool);
 
 // The node around its expansion: counting, the terminal tests, and the memo.
-template <bool BlackToMove, Expand expand>
+// An exclusive call of a node that another thread is searching returns
+// DEFERRED at once.
+template <bool BlackToMove, Expand expand_node>
 Value search_node(Stores& s, Value depth, Value passes, Value ko_run, Value cap, Value alpha,
-                  Value beta) {
+                  Value beta, bool exclusive) {
     ++s.counters.nodes;
     Value value;
     if (terminal_value(s, depth, passes, ko_run, cap, value)) return value;
@@ -165,35 +185,62 @@ Value search_node(Stores& s, Value depth, Value passes, Value ko_run, Value cap,
     // A node at depth 19 has only children that end at once: a probe would cost
     // it more than it can save.
     if (memo == nullptr || depth >= DEPTH_LIMIT - 1)
-        return expand(s, depth, passes, ko_run, cap, alpha, beta);
+        return expand_node(s, depth, passes, ko_run, cap, alpha, beta, false);
     // An abandoned search unwinds at once; nothing it returns from here on is
     // stored, since it may rest on children that gave up.
     if (abandoned(s)) return SCORE_FAIL;
 
     const MemoKey key = memo->node_key(s, BlackToMove, depth, passes, ko_run, cap);
     ++s.counters.memo_probes;
-    // The root prints the value of each of its children, whatever it is.
+    // The root prints the value of each of its children, whatever it is: there
+    // the order of tries stays as it is, and the memo answers only exactly.
     const bool order_free = BlackToMove || depth != 1 || passes != 0;
     if (memo->probe(key, BlackToMove, order_free, alpha, beta, value)) {
         ++s.counters.memo_hits;
         return value;
     }
+    const bool spread = s.spread && depth <= SPREAD_DEPTH_MAX;
+    bool marked = false;
+    if (spread) {
+        const Memo::Claim claim = memo->claim(key);
+        if (claim == Memo::Claim::BUSY && exclusive) return DEFERRED;
+        marked = claim == Memo::Claim::OWNED;
+    }
     const std::uint64_t nodes_before = s.counters.nodes;
-    value = expand(s, depth, passes, ko_run, cap, alpha, beta);
+    value = expand_node(s, depth, passes, ko_run, cap, alpha, beta, spread && order_free);
+    if (marked) memo->release(key);
     if (!abandoned(s)) memo->store(key, alpha, beta, value, s.counters.nodes - nodes_before);
     return value;
+}
+
+template <bool BlackToMove>
+Value search_child(Stores& s, Value depth, Value passes, Value ko_run, Value cap, Value alpha,
+                   Value beta, bool exclusive) {
+    if constexpr (BlackToMove)
+        return search_node<true, expand<BLACK>>(s, depth, passes, ko_run, cap, alpha, beta,
+                                                exclusive);
+    else
+        return search_node<false, expand<WHITE>>(s, depth, passes, ko_run, cap, alpha, beta,
+                                                 exclusive);
 }
 
 }  // namespace
 
 Value search_black(Stores& s, Value depth, Value passes, Value ko_run, Value cap, Value alpha,
                    Value beta) {
-    return search_node<true, expand_black>(s, depth, passes, ko_run, cap, alpha, beta);
+    return search_child<true>(s, depth, passes, ko_run, cap, alpha, beta, false);
 }
 
 Value search_white(Stores& s, Value depth, Value passes, Value ko_run, Value cap, Value alpha,
                    Value beta) {
-    return search_node<false, expand_white>(s, depth, passes, ko_run, cap, alpha, beta);
+    return search_child<false>(s, depth, passes, ko_run, cap, alpha, beta, false);
+}
+
+Value search_white_as_helper(Stores& s, Value depth, Value passes, Value ko_run, Value cap,
+                             Value alpha, Value beta) {
+    Value value;
+    if (terminal_value(s, depth, passes, ko_run, cap, value)) return value;
+    return expand<WHITE>(s, depth, passes, ko_run, cap, alpha, beta, s.spread);
 }
 
 }  // namespace kadrelo

@@ -26,6 +26,12 @@ Value search_black(Stores& s, Value depth, Value passes, Value ko_run, Value cap
 Value search_white(Stores& s, Value depth, Value passes, Value ko_run, Value cap, Value alpha,
                    Value beta);
 
+// A White node searched by a helper thread beside the thread that will print
+// its value: its tries spread over the threads in any order, and its own
+// result, which then need not be the printed one, is not stored.
+Value search_white_as_helper(Stores& s, Value depth, Value passes, Value ko_run, Value cap,
+                             Value alpha, Value beta);
+
 // The move to try among the entries [begin, end): the highest order score,
 // and among equal scores the entry nearest `begin` (strictly greater wins).
 template <typename ScoreAt>

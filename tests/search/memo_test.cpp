@@ -10,7 +10,10 @@
 #include <string>
 
 #include "problem/console.hpp"
+#include "rules/move_classification.hpp"
+#include "search/keyed_moves.hpp"
 #include "search/root_search.hpp"
+#include "search/search_nodes.hpp"
 #include "support/position.hpp"
 
 namespace kadrelo::test {
@@ -168,6 +171,86 @@ TEST(Memo, HelperThreadsChangeNothingThatIsPrinted) {
         }
     }
     EXPECT_GT(compared, 250);
+}
+
+}  // namespace
+}  // namespace kadrelo::test
+
+namespace kadrelo::test {
+namespace {
+
+TEST(MemoMarks, ANodeIsOwnedByTheFirstToMarkItUntilReleased) {
+    Memo memo(std::size_t{1} << 16);
+    const MemoKey key{0x1234'5678'9abc'def0ULL, 0x0fed'cba9'8765'4321ULL};
+    EXPECT_EQ(memo.claim(key), Memo::Claim::OWNED);
+    EXPECT_EQ(memo.claim(key), Memo::Claim::BUSY);
+    memo.release(key);
+    EXPECT_EQ(memo.claim(key), Memo::Claim::OWNED);
+}
+
+// A root child prints the value of the first reply that fails low, so it must
+// try its replies in their order even when another thread is on one of them.
+// The test plays that other thread: it marks each reply as in progress. The
+// order shows where a reply fails low (the value is alpha) and a later one
+// captures the target (its value, below alpha, would be printed instead).
+TEST(MemoMarks, ARootChildNeverLeavesABusyReplyForLater) {
+    std::mt19937 rng(77);
+    Memo memo(std::size_t{1} << 20);
+    int compared = 0;
+    for (Shape shape : {Shape::corner, Shape::random}) {
+        for (int i = 0; i < 400; ++i) {
+            auto s = std::make_unique<Stores>();
+            if (!generate(rng, shape, *s) || s->target_colour != BLACK) continue;
+            for (std::uint16_t c = 0; c != s->candidate_count; ++c) {
+                const Point first = s->candidates[c];
+                if (classify_black_move(*s, first) != MOVE_NORMAL) continue;
+                s->memo = nullptr;
+                play_move<BLACK>(*s, first);
+                if (s->board[s->target] == EMPTY) {
+                    undo_move<BLACK>(*s);
+                    continue;
+                }
+                std::vector<Point> replies;
+                bool capture = false;
+                for (std::uint16_t r = 0; r != s->candidate_count; ++r) {
+                    const Point p = s->candidates[r];
+                    if (classify_white_move(*s, p) != MOVE_NORMAL) continue;
+                    replies.push_back(p);
+                    play_move<WHITE>(*s, p);
+                    capture = capture || s->board[s->target] == EMPTY;
+                    undo_move<WHITE>(*s);
+                }
+                if (!capture) {
+                    undo_move<BLACK>(*s);
+                    continue;
+                }
+                for (const Value alpha : {Value{-2}, Value{0}, Value{98}, Value{99}}) {
+                    s->memo = nullptr;
+                    const Value plain = search_white(*s, 1, 0, 0, SCORE_FULL, alpha, SCORE_FULL);
+                    if (plain != alpha) continue;
+                    for (const Point busy : replies) {
+                        s->memo = &memo;
+                        memo.prepare(*s);
+                        s->board_key = Memo::board_key_of(*s);
+                        const MemoKey keys = play_keyed<WHITE>(*s, busy);
+                        const MemoKey busy_key = memo.node_key(*s, true, 2, 0, 0, SCORE_FULL);
+                        undo_keyed<WHITE>(*s, keys);
+                        ASSERT_EQ(memo.claim(busy_key), Memo::Claim::OWNED);
+                        s->spread = true;
+                        const Value value =
+                            search_white(*s, 1, 0, 0, SCORE_FULL, alpha, SCORE_FULL);
+                        s->spread = false;
+                        memo.release(busy_key);
+                        ASSERT_EQ(value, plain) << "alpha " << alpha << "\n" << diagram(*s, 5, 6);
+                        ++compared;
+                    }
+                }
+                s->memo = nullptr;
+                undo_move<BLACK>(*s);
+            }
+        }
+    }
+    EXPECT_GT(compared, 100);
 }
 
 }  // namespace
