@@ -54,38 +54,52 @@ Memo::Memo(std::size_t bytes) : marks_(std::make_unique<std::atomic<std::uint64_
     // A power of two of buckets, at least one; where the memory is short, a
     // smaller table rather than none (the memo only ever saves work).
     std::size_t buckets = std::bit_floor(std::max<std::size_t>(bytes / (sizeof(Entry) * WAYS), 1));
-    void* memory = nullptr;
+    void* memory = MAP_FAILED;
     std::size_t table_bytes = 0;
-    std::size_t alignment = 0;
     for (;; buckets /= 2) {
         table_bytes = buckets * WAYS * sizeof(Entry);
-        // Aligned to huge pages and advised to use them: the probes are random
-        // accesses all over the table, and small pages would miss the TLB on nearly all.
-        alignment = table_bytes >= HUGE_PAGE_BYTES ? HUGE_PAGE_BYTES : alignof(Entry);
-        memory = std::aligned_alloc(alignment, table_bytes);
-        if (memory != nullptr || buckets == 1) break;
+        // Mapped afresh, the table is zero, and pages cost nothing until the
+        // search first touches them: a small problem touches few. A large
+        // table is aligned to huge pages, a little more being mapped for it.
+        mapped_bytes_ =
+            table_bytes >= HUGE_PAGE_BYTES ? table_bytes + HUGE_PAGE_BYTES : table_bytes;
+        memory = mmap(nullptr, mapped_bytes_, PROT_READ | PROT_WRITE,
+                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (memory != MAP_FAILED || buckets == 1) break;
     }
-    if (memory == nullptr) throw std::bad_alloc();
+    if (memory == MAP_FAILED) throw std::bad_alloc();
+    mapping_ = memory;
+    std::uintptr_t start = reinterpret_cast<std::uintptr_t>(memory);
+    if (table_bytes >= HUGE_PAGE_BYTES) {
+        start = (start + HUGE_PAGE_BYTES - 1) & ~(HUGE_PAGE_BYTES - 1);
 #ifdef MADV_HUGEPAGE
-    if (alignment == HUGE_PAGE_BYTES) madvise(memory, table_bytes, MADV_HUGEPAGE);
+        // The probes are random accesses all over the table: small pages would
+        // miss the TLB on nearly all.
+        madvise(reinterpret_cast<void*>(start), table_bytes, MADV_HUGEPAGE);
 #endif
+    }
+    table_bytes_ = table_bytes;
     entry_count_ = buckets * WAYS;
     bucket_mask_ = buckets - 1;
-    entries_ = static_cast<Entry*>(memory);
-    for (std::size_t i = 0; i != entry_count_; ++i) new (&entries_[i]) Entry{};
+    entries_ = reinterpret_cast<Entry*>(start);
 }
 
 Memo::~Memo() {
-    std::free(entries_);
+    munmap(mapping_, mapped_bytes_);
 }
 
 void Memo::prepare(const Stores& s) {
-    for (std::size_t i = 0; i != entry_count_; ++i) {
-        Entry& e = entries_[i];
-        e.check_a.store(0, std::memory_order_relaxed);
-        e.check_b.store(0, std::memory_order_relaxed);
-        e.data.store(0, std::memory_order_relaxed);
-        e.extra.store(0, std::memory_order_relaxed);
+    // Entries of earlier problems are told by their generation: they read as
+    // empty and give way first. Only when the count wraps is the table cleared.
+    if (++generation_ == 0) {
+        for (std::size_t i = 0; i != entry_count_; ++i) {
+            Entry& e = entries_[i];
+            put(e.check_a, 0);
+            put(e.check_b, 0);
+            put(e.data, 0);
+            put(e.extra, 0);
+        }
+        generation_ = 1;
     }
     for (std::size_t i = 0; i != MARK_SLOTS; ++i) marks_[i].store(0, std::memory_order_relaxed);
     is_candidate_.fill(false);
@@ -171,37 +185,41 @@ void Memo::prefetch_quiet_child(const Stores& s, Point p, Cell mover, Value chil
     __builtin_prefetch(bucket(key));
 }
 
-bool Memo::read(const Entry& e, const MemoKey& key, Content& content) {
-    const std::uint64_t check_a = e.check_a.load(std::memory_order_relaxed);
-    const std::uint64_t check_b = e.check_b.load(std::memory_order_relaxed);
-    const std::uint64_t data = e.data.load(std::memory_order_relaxed);
-    const std::uint64_t extra = e.extra.load(std::memory_order_relaxed);
-    if ((check_a ^ data ^ extra) != key.a || (check_b ^ data) != key.b) return false;
+bool Memo::read(const Entry& e, const MemoKey& key, Content& content) const {
+    const std::uint64_t check_a = load(e.check_a);
+    const std::uint64_t check_b = load(e.check_b);
+    const std::uint64_t data = load(e.data);
+    const std::uint64_t extra = load(e.extra);
+    if ((check_a ^ data ^ extra) != key.a || (check_b ^ data) != key.b ||
+        extra >> 48 != generation_)
+        return false;
     content.lower = static_cast<std::int16_t>(data);
     content.upper = static_cast<std::int16_t>(data >> 16);
     content.last_alpha = static_cast<std::int16_t>(data >> 32);
     content.last_beta = static_cast<std::int16_t>(data >> 48);
     content.last_result = static_cast<std::int16_t>(extra);
-    content.work = static_cast<std::uint32_t>(extra >> 16);
+    content.work = static_cast<std::uint32_t>(extra >> 16);  // bits 16 to 47
     return true;
 }
 
-void Memo::write(Entry& e, const MemoKey& key, const Content& content) {
+void Memo::write(Entry& e, const MemoKey& key, const Content& content) const {
     const auto bits = [](std::int16_t v) {
         return static_cast<std::uint64_t>(static_cast<std::uint16_t>(v));
     };
     const std::uint64_t data = bits(content.lower) | bits(content.upper) << 16 |
                                bits(content.last_alpha) << 32 | bits(content.last_beta) << 48;
-    const std::uint64_t extra = bits(content.last_result) | static_cast<std::uint64_t>(content.work)
-                                                                << 16;
-    e.check_a.store(key.a ^ data ^ extra, std::memory_order_relaxed);
-    e.check_b.store(key.b ^ data, std::memory_order_relaxed);
-    e.data.store(data, std::memory_order_relaxed);
-    e.extra.store(extra, std::memory_order_relaxed);
+    const std::uint64_t extra = bits(content.last_result) |
+                                static_cast<std::uint64_t>(content.work) << 16 |
+                                static_cast<std::uint64_t>(generation_) << 48;
+    put(e.check_a, key.a ^ data ^ extra);
+    put(e.check_b, key.b ^ data);
+    put(e.data, data);
+    put(e.extra, extra);
 }
 
-std::uint32_t Memo::work_of(const Entry& e) {
-    return static_cast<std::uint32_t>(e.extra.load(std::memory_order_relaxed) >> 16);
+std::uint32_t Memo::work_of(const Entry& e) const {
+    const std::uint64_t extra = load(e.extra);
+    return extra >> 48 == generation_ ? static_cast<std::uint32_t>(extra >> 16) : 0;
 }
 
 bool Memo::probe(const MemoKey& key, bool black_to_move, bool order_free, Value alpha, Value beta,

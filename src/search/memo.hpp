@@ -43,14 +43,14 @@ class Memo {
   public:
     static constexpr std::size_t DEFAULT_BYTES = std::size_t{128} << 20;
 
-    // Takes its memory once, here.
+    // Maps its memory once, here; pages are taken as the search reaches them.
     explicit Memo(std::size_t bytes = DEFAULT_BYTES);
     ~Memo();
     Memo(const Memo&) = delete;
     Memo& operator=(const Memo&) = delete;
 
-    // Forgets every entry and reads the problem's candidates. Called once,
-    // before the search of a problem starts.
+    // Forgets every entry, in effect, and reads the problem's candidates.
+    // Called once, before the search of a problem starts.
     void prepare(const Stores& s);
 
     // The board's keys, computed afresh; the search then follows each move
@@ -82,13 +82,21 @@ class Memo {
     void release(const MemoKey& key);
 
   private:
+    // Plain words in memory straight from the system (zero, so empty), read
+    // and written only as atomics through std::atomic_ref.
     struct Entry {
-        std::atomic<std::uint64_t> check_a;  // key.a ^ data ^ extra
-        std::atomic<std::uint64_t> check_b;  // key.b ^ data
-        std::atomic<std::uint64_t> data;     // lower, upper, last_alpha, last_beta
-        std::atomic<std::uint64_t> extra;    // last_result, work
+        mutable std::uint64_t check_a;  // key.a ^ data ^ extra
+        mutable std::uint64_t check_b;  // key.b ^ data
+        mutable std::uint64_t data;     // lower, upper, last_alpha, last_beta
+        mutable std::uint64_t extra;    // last_result, work, generation
     };
     static_assert(sizeof(Entry) == 32);
+    static std::uint64_t load(std::uint64_t& word) {
+        return std::atomic_ref(word).load(std::memory_order_relaxed);
+    }
+    static void put(std::uint64_t& word, std::uint64_t value) {
+        std::atomic_ref(word).store(value, std::memory_order_relaxed);
+    }
 
     // One entry as read: verified, or not found.
     struct Content {
@@ -105,9 +113,9 @@ class Memo {
     static constexpr std::size_t HUGE_PAGE_BYTES = std::size_t{2} << 20;
 
     Entry* bucket(const MemoKey& key) const { return &entries_[(key.a & bucket_mask_) * WAYS]; }
-    static bool read(const Entry& e, const MemoKey& key, Content& content);
-    static void write(Entry& e, const MemoKey& key, const Content& content);
-    static std::uint32_t work_of(const Entry& e);
+    bool read(const Entry& e, const MemoKey& key, Content& content) const;
+    void write(Entry& e, const MemoKey& key, const Content& content) const;
+    std::uint32_t work_of(const Entry& e) const;
 
     std::atomic<std::uint64_t>& mark_slot(const MemoKey& key) {
         return marks_[(key.a >> 40) & (MARK_SLOTS - 1)];
@@ -115,7 +123,11 @@ class Memo {
     static std::uint64_t mark_of(const MemoKey& key) { return key.b | 1; }
 
     std::unique_ptr<std::atomic<std::uint64_t>[]> marks_;
+    void* mapping_;
+    std::size_t mapped_bytes_;
     Entry* entries_;
+    std::size_t table_bytes_;
+    std::uint16_t generation_ = 0;  // of the problem being searched; a fresh table holds none
     std::size_t entry_count_;
     std::size_t bucket_mask_;
     std::array<bool, BOARD_STORE_CELLS> is_candidate_{};

@@ -179,6 +179,22 @@ TEST(Memo, HelperThreadsChangeNothingThatIsPrinted) {
 namespace kadrelo::test {
 namespace {
 
+// A memo used for one problem after another must forget the earlier ones
+// without clearing its table each time.
+TEST(Memo, ANewProblemFindsNothingOfTheLastOne) {
+    Memo memo(std::size_t{1} << 16);
+    auto s = position({"x+", "++"}, make_point(1, 1));
+    const MemoKey key{0x1111'2222'3333'4444ULL, 0x5555'6666'7777'8888ULL};
+    Value value = 0;
+    for (int problem = 0; problem != 3; ++problem) {
+        memo.prepare(*s);
+        EXPECT_FALSE(memo.probe(key, true, true, 10, 20, value)) << "problem " << problem;
+        memo.store(key, 10, 20, 15, 1000);
+        ASSERT_TRUE(memo.probe(key, true, true, 10, 20, value));
+        EXPECT_EQ(value, 15);
+    }
+}
+
 TEST(MemoMarks, ANodeIsOwnedByTheFirstToMarkItUntilReleased) {
     Memo memo(std::size_t{1} << 16);
     const MemoKey key{0x1234'5678'9abc'def0ULL, 0x0fed'cba9'8765'4321ULL};
