@@ -101,6 +101,14 @@ struct Counters {
 
 // Zobrist keys of the stones on the board; the search keeps them up to date
 // while a memo is in use.
+class NodeAlarm {
+  public:
+    virtual void ring() = 0;
+
+  protected:
+    ~NodeAlarm() = default;
+};
+
 struct BoardKey {
     std::uint64_t a = 0;
     std::uint64_t b = 0;
@@ -140,6 +148,10 @@ struct Stores {
     // Set when several threads search the problem, sharing the memo: nodes in
     // progress are marked there, and a thread leaves another's for later.
     bool spread = false;
+    // The root's stores only: when the node count reaches `alarm_at`, a search
+    // with a memo rings the alarm, once (the root then starts its helpers).
+    std::uint64_t alarm_at = UINT64_MAX;
+    NodeAlarm* alarm = nullptr;
 
     Stores() { clear_board(); }
 

@@ -77,8 +77,17 @@ Value search_after(Stores& s, const FirstMove& move, Value best) {
 // the root will use: its result is exact wherever the root's is.
 class FirstMoveHelpers {
   public:
-    FirstMoveHelpers(const Stores& s, const RootPlan& plan, int helpers) : plan_(plan) {
-        for (int i = 0; i != plan.count; ++i) state_[i].store(FREE, std::memory_order_relaxed);
+    // `s` as the root found the problem; the root is on its move `current`,
+    // with the best value `best` over the moves before it.
+    FirstMoveHelpers(const Stores& s, const RootPlan& plan, int helpers, int current, Value best)
+        : plan_(plan),
+          next_(current + 1),
+          root_done_(current),
+          root_best_(best),
+          root_current_(current),
+          root_alpha_(static_cast<Value>(best - 1)) {
+        for (int i = 0; i != plan.count; ++i)
+            state_[i].store(i <= current ? DONE : FREE, std::memory_order_relaxed);
         // As many helpers as the machine grants: where a thread or its stores
         // cannot be had, the root goes on with those it has (or alone).
         stores_.reserve(static_cast<std::size_t>(helpers));
@@ -239,11 +248,11 @@ class FirstMoveHelpers {
     std::array<Value, CANDIDATE_CAPACITY> alphas_{};
     std::array<Value, CANDIDATE_CAPACITY> results_{};
     std::array<bool, CANDIDATE_CAPACITY> searched_{};  // by a helper
-    std::atomic<int> next_{1};                         // the root starts on move 0 itself
-    std::atomic<int> root_done_{0};
-    std::atomic<Value> root_best_{SCORE_FAIL};
-    std::atomic<int> root_current_{0};  // the first move the root is on
-    std::atomic<Value> root_alpha_{SCORE_FAIL - 1};
+    std::atomic<int> next_;                            // the next first move for a helper to take
+    std::atomic<int> root_done_;
+    std::atomic<Value> root_best_;
+    std::atomic<int> root_current_;  // the first move the root is on
+    std::atomic<Value> root_alpha_;
     std::mutex mutex_;
     std::condition_variable finished_;
     std::array<Helper, CANDIDATE_CAPACITY> helper_;
@@ -251,9 +260,36 @@ class FirstMoveHelpers {
     std::vector<std::thread> threads_;
 };
 
+// Starts the helpers when the root's search rings: from stores as the root
+// found the problem, kept aside before the search.
+class HelperStart final : public NodeAlarm {
+  public:
+    HelperStart(Stores& s, const RootPlan& plan, int helpers)
+        : s_(s), plan_(plan), helpers_(helpers), initial_(std::make_unique<Stores>(s)) {
+        initial_->counters = {};
+        initial_->spread = true;
+        initial_->alarm = nullptr;
+        initial_->alarm_at = UINT64_MAX;
+    }
+    void ring() override {
+        s_.spread = true;
+        ahead.emplace(*initial_, plan_, helpers_, current, best);
+    }
+
+    int current = 0;  // the root's progress, kept up to date by the root
+    Value best = SCORE_FAIL;
+    std::optional<FirstMoveHelpers> ahead;
+
+  private:
+    Stores& s_;
+    const RootPlan& plan_;
+    int helpers_;
+    std::unique_ptr<Stores> initial_;
+};
+
 }  // namespace
 
-Value solve_problem(Stores& s, Console& out, int threads) {
+Value solve_problem(Stores& s, Console& out, int threads, std::uint64_t helpers_after) {
     RootPlan plan;
     plan_first_moves(s, plan);
     if (plan.count == 0) {
@@ -266,16 +302,28 @@ Value solve_problem(Stores& s, Console& out, int threads) {
     }
     // Helpers share their results only through the memo.
     const int helpers = s.memo != nullptr ? threads - 1 : 0;
-    s.spread = helpers > 0;
-    std::optional<FirstMoveHelpers> ahead;
-    if (helpers > 0) ahead.emplace(s, plan, helpers);
+    std::optional<HelperStart> start;
+    if (helpers > 0) {
+        try {
+            start.emplace(s, plan, helpers);
+            s.alarm = &*start;
+            s.alarm_at = s.counters.nodes + helpers_after;
+        } catch (const std::exception&) {
+            // Without memory for the helpers' stores, the root goes on alone.
+        }
+    }
+    std::optional<FirstMoveHelpers>* ahead = start ? &start->ahead : nullptr;
 
     Value best = SCORE_FAIL;
     for (int i = 0; i != plan.count; ++i) {
         const FirstMove& move = plan.moves[i];
         const MemoKey keys = play_keyed<BLACK>(s, move.point);
         out.print(messages::EXAMINING, column_of(move.point), row_of(move.point));
-        if (ahead) ahead->reach(i, static_cast<Value>(best - 1));
+        if (start) {
+            start->current = i;
+            start->best = best;
+            if (*ahead) (*ahead)->reach(i, static_cast<Value>(best - 1));
+        }
         const Value value = search_after(s, move, best);
         undo_keyed<BLACK>(s, keys);
         out.print(messages::VALUE, value);
@@ -283,13 +331,15 @@ Value solve_problem(Stores& s, Console& out, int threads) {
             best = value;
             s.best_point = move.point;
         }
-        if (ahead) ahead->publish(i, best);
+        if (start && *ahead) (*ahead)->publish(i, best);
     }
-    if (ahead) {
-        ahead->close();
-        ahead->finish(&s.counters);
+    if (start && *ahead) {
+        (*ahead)->close();
+        (*ahead)->finish(&s.counters);
     }
     s.spread = false;
+    s.alarm = nullptr;
+    s.alarm_at = UINT64_MAX;
     return best;
 }
 

@@ -169,6 +169,11 @@ bool abandoned(const Stores& s) {
     return s.stop != nullptr && s.stop->load(std::memory_order_relaxed);
 }
 
+[[gnu::noinline, gnu::cold]] void ring_alarm(Stores& s) {
+    s.alarm_at = UINT64_MAX;
+    s.alarm->ring();
+}
+
 using Expand = Value (*)(Stores&, Value, Value, Value, Value, Value, Value, bool);
 
 // The node around its expansion: counting, the terminal tests, and the memo.
@@ -189,6 +194,7 @@ Value search_node(Stores& s, Value depth, Value passes, Value ko_run, Value cap,
     // An abandoned search unwinds at once; nothing it returns from here on is
     // stored, since it may rest on children that gave up.
     if (abandoned(s)) return SCORE_FAIL;
+    if (s.counters.nodes >= s.alarm_at) ring_alarm(s);
 
     const MemoKey key = memo->node_key(s, BlackToMove, depth, passes, ko_run, cap);
     ++s.counters.memo_probes;

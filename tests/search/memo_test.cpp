@@ -147,9 +147,14 @@ TEST(Memo, KeyHoldsTheHistoryEntriesThatCanMatter) {
 namespace kadrelo::test {
 namespace {
 
-// Helper threads search later first moves ahead; what is printed must not
-// depend on how many there are.
+// Helper threads search later first moves ahead and then the root's move with
+// it; what is printed must not depend on how many there are, nor on when they
+// start: from the first node, or part-way through the root's moves.
 TEST(Memo, HelperThreadsChangeNothingThatIsPrinted) {
+    struct Setting {
+        int threads;
+        std::uint64_t helpers_after;
+    };
     std::mt19937 rng(4242);
     Memo memo(std::size_t{1} << 20);
     int compared = 0;
@@ -158,13 +163,15 @@ TEST(Memo, HelperThreadsChangeNothingThatIsPrinted) {
             auto s = std::make_unique<Stores>();
             if (!generate(rng, shape, *s)) continue;
             const std::string plain = solve(*s, nullptr);
-            for (int threads : {2, 4}) {
+            for (const Setting setting : {Setting{2, 0}, Setting{4, 0}, Setting{4, 150}}) {
                 s->memo = &memo;
                 std::string text;
                 Console out = Console::to_string(text);
-                const Value result = solve_problem(*s, out, threads);
+                const Value result = solve_problem(*s, out, setting.threads, setting.helpers_after);
                 print_verdict(*s, result, out);
-                ASSERT_EQ(text, plain) << threads << " threads\n" << diagram(*s, 5, 6);
+                ASSERT_EQ(text, plain)
+                    << setting.threads << " threads after " << setting.helpers_after << " nodes\n"
+                    << diagram(*s, 5, 6);
                 EXPECT_EQ(s->history_top, 1);
             }
             ++compared;

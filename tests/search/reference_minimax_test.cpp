@@ -347,7 +347,7 @@ bool check_root(Stores& s, bool with_memo, int threads) {
     s.memo = memo.get();
     std::string text;
     Console out = Console::to_string(text);
-    const Value result = solve_problem(s, out, threads);
+    const Value result = solve_problem(s, out, threads, 0);  // helpers from the first node
     s.memo = nullptr;
     EXPECT_EQ(s.board, original.board);
     EXPECT_EQ(s.history_top, original.history_top);
