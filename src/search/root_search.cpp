@@ -74,9 +74,13 @@ Value search_after(Stores& s, const FirstMove& move, Value best) {
 // Helpers that search later first moves ahead of the root, each on stores of
 // its own, so that the root finds their results in the shared memo. A helper
 // searches with the best value proved so far, which is never above the one
-// the root will use: its result is exact wherever the root's is.
+// the root will use: its result is exact wherever the root's is. With no
+// first move left, helpers join the root on the move it is on.
 class FirstMoveHelpers {
   public:
+    // Far more than the machines in view have cores.
+    static constexpr int MAX_HELPERS = 63;
+
     // `s` as the root found the problem; the root is on its move `current`,
     // with the best value `best` over the moves before it.
     FirstMoveHelpers(const Stores& s, const RootPlan& plan, int helpers, int current, Value best)
@@ -132,7 +136,8 @@ class FirstMoveHelpers {
 
     // The root's best value after its move i. A helper still searching a later
     // move with a lower alpha is stopped: the root will not use its result,
-    // and the move is searched again with the better bound.
+    // and the move is searched again with the better bound. Helpers on move i
+    // itself are done.
     void publish(int i, Value best) {
         root_best_.store(best, std::memory_order_relaxed);
         root_done_.store(i + 1, std::memory_order_release);
@@ -140,10 +145,9 @@ class FirstMoveHelpers {
             const int move = helper_[h].move.load(std::memory_order_acquire);
             if (move > i && helper_[h].alpha.load(std::memory_order_relaxed) < best - 1)
                 helper_[h].stop.store(true, std::memory_order_relaxed);
-            const int current = helper_[h].current.load(std::memory_order_acquire);
-            if (current >= 0 && current <= i)
-                helper_[h].stop.store(true, std::memory_order_relaxed);
         }
+        // Helpers beside the root on this move stop, however late they came.
+        published_[i].store(true, std::memory_order_relaxed);
     }
 
     // The root has searched every first move: the helpers stop.
@@ -220,16 +224,12 @@ class FirstMoveHelpers {
             const int m = root_current_.load(std::memory_order_acquire);
             if (m >= plan_.count) return;
             const Value alpha = root_alpha_.load(std::memory_order_relaxed);
-            me.current.store(m, std::memory_order_release);
-            // The root may have moved on before it could see `current`.
-            if (root_current_.load(std::memory_order_acquire) == m) {
-                const FirstMove& move = plan_.moves[m];
-                const MemoKey keys = play_keyed<BLACK>(s, move.point);
-                search_white_as_helper(s, 1, 0, move.ko_run, move.cap, alpha, SCORE_FULL);
-                undo_keyed<BLACK>(s, keys);
-            }
-            me.current.store(-1, std::memory_order_release);
-            me.stop.store(false, std::memory_order_relaxed);
+            const FirstMove& move = plan_.moves[m];
+            s.stop = &published_[m];
+            const MemoKey keys = play_keyed<BLACK>(s, move.point);
+            search_white_as_helper(s, 1, 0, move.ko_run, move.cap, alpha, SCORE_FULL);
+            undo_keyed<BLACK>(s, keys);
+            s.stop = &me.stop;
             std::unique_lock lock(mutex_);
             finished_.wait(lock,
                            [&] { return root_current_.load(std::memory_order_acquire) != m; });
@@ -240,7 +240,6 @@ class FirstMoveHelpers {
         std::atomic<bool> stop{false};
         std::atomic<int> move{-1};  // the first move it is searching
         std::atomic<Value> alpha{0};
-        std::atomic<int> current{-1};  // the root's first move it helps with
     };
 
     const RootPlan& plan_;
@@ -255,7 +254,8 @@ class FirstMoveHelpers {
     std::atomic<Value> root_alpha_;
     std::mutex mutex_;
     std::condition_variable finished_;
-    std::array<Helper, CANDIDATE_CAPACITY> helper_;
+    std::array<std::atomic<bool>, CANDIDATE_CAPACITY> published_{};  // by the root
+    std::array<Helper, MAX_HELPERS> helper_;
     std::vector<std::unique_ptr<Stores>> stores_;
     std::vector<std::thread> threads_;
 };
@@ -301,7 +301,8 @@ Value solve_problem(Stores& s, Console& out, int threads, std::uint64_t helpers_
         s.board_key = Memo::board_key_of(s);
     }
     // Helpers share their results only through the memo.
-    const int helpers = s.memo != nullptr ? threads - 1 : 0;
+    const int helpers =
+        s.memo != nullptr ? std::min(threads - 1, FirstMoveHelpers::MAX_HELPERS) : 0;
     std::optional<HelperStart> start;
     if (helpers > 0) {
         try {
