@@ -99,8 +99,7 @@ struct Counters {
     }
 };
 
-// Zobrist keys of the stones on the board; the search keeps them up to date
-// while a memo is in use.
+// What the search calls once when its node count reaches a mark.
 class NodeAlarm {
   public:
     virtual void ring() = 0;
@@ -109,6 +108,8 @@ class NodeAlarm {
     ~NodeAlarm() = default;
 };
 
+// Zobrist keys of the stones on the board; the search keeps them up to date
+// while a memo is in use.
 struct BoardKey {
     std::uint64_t a = 0;
     std::uint64_t b = 0;
