@@ -87,32 +87,41 @@ struct Run {
     Point best_point;
 };
 
-inline Run solve_and_print(Stores& s) {
+// With threads, the helpers start at the first node.
+inline Run solve_and_print(Stores& s, int threads = 1) {
     Run run;
     Console out = Console::to_string(run.printed);
     s.best_point = 0;
     print_board(s, out);
-    run.result = solve_problem(s, out);
+    run.result = solve_problem(s, out, threads, 0);
     print_verdict(s, run.result, out);
     run.best_point = s.best_point;
     return run;
 }
 
 // The whole run on freshly loaded valid stores, without a memo and then with
-// a small and a larger one: each must keep the invariants, and the memo must
-// not change a byte of the output nor the answer.
+// a small and a larger one, the larger also with helper threads: each must
+// keep the invariants, and neither the memo nor the threads may change a byte
+// of the output or the answer.
 inline std::string check_whole_run(Stores& s) {
     const Loaded loaded = snapshot(s);
     s.memo = nullptr;
     const Run plain = solve_and_print(s);
     if (std::string why = check_solved(s, loaded, plain.result); !why.empty()) return why;
     // 4 KiB keeps entries colliding and giving way; 1 MiB rarely does.
-    for (const std::size_t bytes : {std::size_t{4} << 10, std::size_t{1} << 20}) {
-        Memo memo(bytes);
+    struct Setting {
+        std::size_t bytes;
+        int threads;
+    };
+    for (const Setting setting :
+         {Setting{std::size_t{4} << 10, 1}, Setting{std::size_t{1} << 20, 1},
+          Setting{std::size_t{1} << 20, 3}}) {
+        Memo memo(setting.bytes);
         s.memo = &memo;
-        const Run memoised = solve_and_print(s);
+        const Run memoised = solve_and_print(s, setting.threads);
         s.memo = nullptr;
-        const std::string with = "with a memo of " + std::to_string(bytes) + " bytes: ";
+        const std::string with = "with a memo of " + std::to_string(setting.bytes) + " bytes and " +
+                                 std::to_string(setting.threads) + " threads: ";
         if (std::string why = check_solved(s, loaded, memoised.result); !why.empty())
             return with + why;
         if (memoised.printed != plain.printed || memoised.best_point != plain.best_point)
