@@ -3,7 +3,7 @@
 // the time and the node rate; then the total node count, which is the
 // signature of the search: any change of search behaviour changes it.
 //
-//   kadrelo_bench [--fast] [--corpus] [--hard] [--repeat=N]
+//   kadrelo_bench [--fast] [--corpus] [--hard] [--file=PATH] [--repeat=N]
 //                 [--memo=off|on|both] [--threads=LIST] [NAME...]
 //
 // --fast      only the quick problems (the ones the signature test runs)
@@ -11,6 +11,7 @@
 //             the source tree (../shared/corpus/problems)
 // --hard      also the hardest corpus problems that one thread with the memo
 //             solves within a minute: the yardstick of the threads
+// --file=PATH also the problem in PATH (may be given more than once)
 // --repeat=N  solve each problem N times and report the fastest run
 // --memo=M    off: plain search (the signature), on: with the transposition
 //             memo, both (the default): one row for each, off first
@@ -123,10 +124,10 @@ void print_row(const char* name, const char* candidates, const char* value, cons
 }
 
 int usage() {
-    std::fprintf(
-        stderr,
-        "usage: kadrelo_bench [--fast] [--corpus] [--hard] [--repeat=N] [--memo=off|on|both] "
-        "[--threads=1,2,4,all] [NAME...]\n");
+    std::fprintf(stderr,
+                 "usage: kadrelo_bench [--fast] [--corpus] [--hard] [--file=PATH] [--repeat=N] "
+                 "[--memo=off|on|both] "
+                 "[--threads=1,2,4,all] [NAME...]\n");
     return 2;
 }
 
@@ -140,6 +141,7 @@ int main(int argc, char** argv) {
     std::vector<Mode> modes;
     const int all_threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     std::vector<std::string> filters;
+    std::vector<std::string> files;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--fast") {
@@ -148,6 +150,8 @@ int main(int argc, char** argv) {
             corpus = true;
         } else if (arg == "--hard") {
             hard = true;
+        } else if (arg.starts_with("--file=")) {
+            files.emplace_back(arg.substr(std::strlen("--file=")));
         } else if (arg.starts_with("--repeat=")) {
             repeat = std::atoi(argv[i] + std::strlen("--repeat="));
             if (repeat < 1) return usage();
@@ -195,6 +199,8 @@ int main(int argc, char** argv) {
             std::printf("(no corpus beside the source tree; --corpus and --hard ignored)\n");
         }
     }
+    for (const std::string& file : files)
+        jobs.push_back({std::filesystem::path(file).stem().string(), file});
     if (!filters.empty()) {
         std::erase_if(jobs, [&filters](const Job& job) {
             return std::none_of(filters.begin(), filters.end(), [&job](const std::string& f) {

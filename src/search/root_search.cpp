@@ -72,10 +72,10 @@ Value search_after(Stores& s, const FirstMove& move, Value best) {
 }
 
 // Helpers that search later first moves ahead of the root, each on stores of
-// its own, so that the root finds their results in the shared memo. A helper
-// searches with the best value proved so far, which is never above the one
-// the root will use: its result is exact wherever the root's is. With no
-// first move left, helpers join the root on the move it is on.
+// its own, so that the root finds their results in the shared memo. Whatever
+// window a helper guesses, what it stores is exact for any call it decides;
+// the root gains most where it guessed the very window the root then uses.
+// With no first move left, helpers join the root on the move it is on.
 class FirstMoveHelpers {
   public:
     // Far more than the machines in view have cores.
@@ -143,7 +143,9 @@ class FirstMoveHelpers {
         root_done_.store(i + 1, std::memory_order_release);
         for (std::size_t h = 0; h != stores_.size(); ++h) {
             const int move = helper_[h].move.load(std::memory_order_acquire);
-            if (move > i && helper_[h].alpha.load(std::memory_order_relaxed) < best - 1)
+            // A helper on a move the root has done is of no more use.
+            if (move == i ||
+                (move > i && helper_[h].alpha.load(std::memory_order_relaxed) < best - 1))
                 helper_[h].stop.store(true, std::memory_order_relaxed);
         }
         // Helpers beside the root on this move stop, however late they came.
@@ -176,12 +178,19 @@ class FirstMoveHelpers {
         return best;
     }
 
+    // A helper searches a later first move in one or two steps. First it
+    // counts on a full success among the moves before, so it needs only the
+    // narrowest window, which most problems end up using for most moves.
+    // Unless that proves the move a full success too, or the moves before
+    // have one, it searches the move again with the best value proved before
+    // it, as the root will unless a better one comes.
     void run(int h) {
         Stores& s = *stores_[h];
         Helper& me = helper_[h];
         int i = next_.fetch_add(1, std::memory_order_relaxed);
         while (i < plan_.count) {
-            const Value best = proved_best_before(i);
+            const bool hoping = !hoped_[i];
+            const Value best = hoping ? SCORE_FULL : proved_best_before(i);
             const Value alpha = static_cast<Value>(best - 1);
             int state = FREE;
             if (!state_[i].compare_exchange_strong(state, alpha)) {
@@ -195,15 +204,22 @@ class FirstMoveHelpers {
             const Value value = search_after(s, move, best);
             undo_keyed<BLACK>(s, keys);
             me.move.store(-1, std::memory_order_relaxed);
-            if (me.stop.load(std::memory_order_relaxed)) {
-                // Stopped: give the move back and take it again with the new bound.
-                me.stop.store(false, std::memory_order_relaxed);
+            const bool stopped = me.stop.load(std::memory_order_relaxed);
+            me.stop.store(false, std::memory_order_relaxed);
+            const bool passed = root_done_.load(std::memory_order_acquire) > i;
+            if (!passed &&
+                (stopped || (hoping && value < SCORE_FULL && proved_best_before(i) < SCORE_FULL))) {
+                // Stopped, or hope failed: give the move back and take it again
+                // with the new bound.
+                hoped_[i] = hoped_[i] || !stopped;
                 state_[i].store(FREE, std::memory_order_release);
                 continue;
             }
-            alphas_[i] = alpha;
-            results_[i] = value;
-            searched_[i] = true;
+            if (!stopped) {
+                alphas_[i] = alpha;
+                results_[i] = value;
+                searched_[i] = true;
+            }
             {
                 std::lock_guard lock(mutex_);
                 state_[i].store(DONE, std::memory_order_release);
@@ -247,6 +263,7 @@ class FirstMoveHelpers {
     std::array<Value, CANDIDATE_CAPACITY> alphas_{};
     std::array<Value, CANDIDATE_CAPACITY> results_{};
     std::array<bool, CANDIDATE_CAPACITY> searched_{};  // by a helper
+    std::array<bool, CANDIDATE_CAPACITY> hoped_{};     // searched in hope, no full success
     std::atomic<int> next_;                            // the next first move for a helper to take
     std::atomic<int> root_done_;
     std::atomic<Value> root_best_;
