@@ -129,7 +129,7 @@ class FirstMoveHelpers {
             root_alpha_.store(alpha, std::memory_order_relaxed);
             root_current_.store(i, std::memory_order_release);
         }
-        finished_.notify_all();
+        root_moved_.notify_all();
         int state = FREE;
         state_[i].compare_exchange_strong(state, DONE);
     }
@@ -158,7 +158,7 @@ class FirstMoveHelpers {
             std::lock_guard lock(mutex_);
             root_current_.store(plan_.count, std::memory_order_release);
         }
-        finished_.notify_all();
+        root_moved_.notify_all();
     }
 
   private:
@@ -220,11 +220,7 @@ class FirstMoveHelpers {
                 results_[i] = value;
                 searched_[i] = true;
             }
-            {
-                std::lock_guard lock(mutex_);
-                state_[i].store(DONE, std::memory_order_release);
-            }
-            finished_.notify_all();
+            state_[i].store(DONE, std::memory_order_release);
             i = next_.fetch_add(1, std::memory_order_relaxed);
         }
         help_with_current(h);
@@ -247,8 +243,8 @@ class FirstMoveHelpers {
             undo_keyed<BLACK>(s, keys);
             s.stop = &me.stop;
             std::unique_lock lock(mutex_);
-            finished_.wait(lock,
-                           [&] { return root_current_.load(std::memory_order_acquire) != m; });
+            root_moved_.wait(lock,
+                             [&] { return root_current_.load(std::memory_order_acquire) != m; });
         }
     }
 
@@ -270,7 +266,7 @@ class FirstMoveHelpers {
     std::atomic<int> root_current_;  // the first move the root is on
     std::atomic<Value> root_alpha_;
     std::mutex mutex_;
-    std::condition_variable finished_;
+    std::condition_variable root_moved_;                             // root_current_ changed
     std::array<std::atomic<bool>, CANDIDATE_CAPACITY> published_{};  // by the root
     std::array<Helper, MAX_HELPERS> helper_;
     std::vector<std::unique_ptr<Stores>> stores_;
