@@ -31,9 +31,9 @@
 #include <thread>
 #include <vector>
 
-#include "problem/console.hpp"
-#include "problem/loader.hpp"
-#include "problem/stores.hpp"
+#include "app/console.hpp"
+#include "app/loader.hpp"
+#include "core/position.hpp"
 #include "search/memo.hpp"
 #include "search/root_search.hpp"
 
@@ -94,10 +94,11 @@ bool solve(const Job& job, const Mode& mode, Memo* memo, Outcome& outcome) {
     if (load_problem(s, job.path.c_str(), quiet) != LOAD_VALID) return false;
     s.memo = mode.memo ? memo : nullptr;
     const auto start = std::chrono::steady_clock::now();
-    const Value value = solve_problem(s, quiet, mode.threads);
+    QuietRoot listener;
+    const RootResult result = solve_problem(s, listener, mode.threads);
     const auto stop = std::chrono::steady_clock::now();
-    outcome.value = value;
-    outcome.best_point = value > 0 ? s.best_point : 0;
+    outcome.value = result.value;
+    outcome.best_point = result.value > 0 ? result.answer : 0;
     outcome.candidates = s.candidate_count;
     outcome.counters = s.counters;
     outcome.seconds = std::chrono::duration<double>(stop - start).count();

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "app/loader.hpp"
 #include "input_file.hpp"
-#include "problem/loader.hpp"
 #include "problem_invariants.hpp"
 #include "reference_reader.hpp"
 

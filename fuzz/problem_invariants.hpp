@@ -7,8 +7,9 @@
 #include <cstddef>
 #include <string>
 
-#include "problem/board_print.hpp"
-#include "problem/stores.hpp"
+#include "app/board_print.hpp"
+#include "app/report.hpp"
+#include "core/position.hpp"
 #include "search/memo.hpp"
 #include "search/root_search.hpp"
 #include "search/search_nodes.hpp"
@@ -59,8 +60,9 @@ inline Loaded snapshot(const Stores& s) {
     return {s.board, s.candidates, s.candidate_count, s.target, s.target_colour};
 }
 
-// After solve_problem returned `result`.
-inline std::string check_solved(const Stores& s, const Loaded& loaded, Value result) {
+// After solve_problem returned `solved`.
+inline std::string check_solved(const Stores& s, const Loaded& loaded, const RootResult& solved) {
+    const Value result = solved.value;
     if (s.board != loaded.board) return "the board differs from the loaded position";
     if (s.history_top != 1 || s.history[0] != HISTORY_FLOOR)
         return "history_top is " + std::to_string(s.history_top) + ", not 1";
@@ -75,7 +77,7 @@ inline std::string check_solved(const Stores& s, const Loaded& loaded, Value res
     if (result > 0) {
         bool found = false;
         for (int i = 0; i < s.candidate_count; ++i)
-            found = found || s.candidates[i] == s.best_point;
+            found = found || s.candidates[i] == solved.answer;
         if (!found) return "the answer point is no candidate";
     }
     return "";
@@ -83,19 +85,17 @@ inline std::string check_solved(const Stores& s, const Loaded& loaded, Value res
 
 struct Run {
     std::string printed;  // the board picture, the progress lines and the verdict
-    Value result;
-    Point best_point;
+    RootResult result;
 };
 
 // With threads, the helpers start at the first node.
 inline Run solve_and_print(Stores& s, int threads = 1) {
     Run run;
     Console out = Console::to_string(run.printed);
-    s.best_point = 0;
     print_board(s, out);
-    run.result = solve_problem(s, out, threads, 0);
-    print_verdict(s, run.result, out);
-    run.best_point = s.best_point;
+    ProgressLines progress(out);
+    run.result = solve_problem(s, progress, threads, 0);
+    print_verdict(run.result, out);
     return run;
 }
 
@@ -124,7 +124,7 @@ inline std::string check_whole_run(Stores& s) {
                                  std::to_string(setting.threads) + " threads: ";
         if (std::string why = check_solved(s, loaded, memoised.result); !why.empty())
             return with + why;
-        if (memoised.printed != plain.printed || memoised.best_point != plain.best_point)
+        if (memoised.printed != plain.printed || memoised.result.answer != plain.result.answer)
             return with + "the output differs from the run without it";
     }
     return "";

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "problem/stores.hpp"
+#include "core/position.hpp"
 
 namespace kadrelo::invariants {
 

@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
+#include "app/command.hpp"
+#include "app/loader.hpp"
+#include "app/messages.hpp"
 #include "input_file.hpp"
-#include "problem/command.hpp"
-#include "problem/loader.hpp"
-#include "problem/messages.hpp"
 #include "problem_invariants.hpp"
 
 using namespace kadrelo;

@@ -1,6 +1,6 @@
 #include <cstdio>
 
-#include "problem/command.hpp"
+#include "app/command.hpp"
 
 int main(int argc, char** argv) {
     kadrelo::Console out = kadrelo::Console::to_file(stdout);

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "problem/stores.hpp"
+#include "core/position.hpp"
 
 namespace kadrelo {
 
@@ -14,14 +14,16 @@ inline constexpr int EDGE_DIAGONAL_WEIGHT = 1;
 inline constexpr int FALSE_EYE_THRESHOLD = 4;
 
 // All cells, the frame included (and the EDGE cell past the last one).
-inline void copy_to_scratch(Stores& s) { s.scratch_board = s.board; }
+inline void copy_to_scratch(Position& s) {
+    s.scratch_board = s.board;
+}
 
 // Fills Colour's false eyes among the candidates: a candidate whose four
 // neighbours are own stones or EDGE on the board, and whose diagonals weigh
 // more than FALSE_EYE_THRESHOLD (opponent stones 4, EDGE 1). Reads only the
 // board, so no fill helps another point to qualify.
 template <Cell Colour>
-inline void fill_false_eyes(Stores& s) {
+inline void fill_false_eyes(Position& s) {
     constexpr Cell opponent = opponent_of(Colour);
     const auto& b = s.board;
     for (std::uint16_t i = 0; i != s.candidate_count; ++i) {
@@ -39,39 +41,18 @@ inline void fill_false_eyes(Stores& s) {
     }
 }
 
-// Marks the group with its colour's mark and each liberty found with
-// LIBERTY_MARK (pushed on the history and counted in liberty_count).
-template <Cell Colour>
-inline void collect_liberties(Stores& s, Point p) {
-    Cell& cell = s.scratch_board[p];
-    if (cell == EMPTY) {
-        cell = LIBERTY_MARK;
-        s.push_history(p);
-        ++s.liberty_count;
-        return;
-    }
-    if (cell != Colour) return;
-    cell = mark_of(Colour);
-    collect_liberties<Colour>(s, static_cast<Point>(p + UP));
-    collect_liberties<Colour>(s, static_cast<Point>(p + RIGHT));
-    collect_liberties<Colour>(s, static_cast<Point>(p + DOWN));
-    collect_liberties<Colour>(s, static_cast<Point>(p + LEFT));
-}
-
 // The liberties of the group at p on the scratch_board; the group stays
-// marked, the liberties are EMPTY again and history_top is as it was. The
-// same end state as collect_liberties and its clean-up, reached by a flood
-// with local lists (which the compiler knows are no board cells) instead of
-// the recursion.
+// marked, the liberties are EMPTY again and history_top is as it was. A
+// flood with local lists (which the compiler knows are no board cells)
+// instead of a recursion that pushes each liberty on the history.
 template <Cell Colour>
-inline std::int16_t count_liberties(Stores& s, Point p) {
+inline std::int16_t count_liberties(Position& s, Point p) {
     constexpr Cell mark = mark_of(Colour);
     Cell* const b = s.scratch_board.data();
     const Cell start = b[p];
     if (start != Colour) {
         // An EMPTY start counts itself; anything else has no liberty.
-        s.liberty_count = start == EMPTY ? 1 : 0;
-        return s.liberty_count;
+        return start == EMPTY ? 1 : 0;
     }
     Point stones[BOARD_CELLS];
     Point liberties[BOARD_CELLS];
@@ -94,15 +75,7 @@ inline std::int16_t count_liberties(Stores& s, Point p) {
         }
     }
     for (int i = 0; i != liberty_count; ++i) b[liberties[i]] = EMPTY;
-    s.liberty_count = static_cast<std::int16_t>(liberty_count);
-    return s.liberty_count;
+    return static_cast<std::int16_t>(liberty_count);
 }
-
-inline void fill_black_false_eyes(Stores& s) { fill_false_eyes<BLACK>(s); }
-inline void fill_white_false_eyes(Stores& s) { fill_false_eyes<WHITE>(s); }
-inline void collect_black_liberties(Stores& s, Point p) { collect_liberties<BLACK>(s, p); }
-inline void collect_white_liberties(Stores& s, Point p) { collect_liberties<WHITE>(s, p); }
-inline std::int16_t count_black_liberties(Stores& s, Point p) { return count_liberties<BLACK>(s, p); }
-inline std::int16_t count_white_liberties(Stores& s, Point p) { return count_liberties<WHITE>(s, p); }
 
 }  // namespace kadrelo

@@ -3,9 +3,9 @@
 // from whether it touches an opponent group with fewer than two.
 #pragma once
 
+#include "core/position.hpp"
+#include "core/restore_guard.hpp"
 #include "evaluation/scratch.hpp"
-#include "problem/restore_guard.hpp"
-#include "problem/stores.hpp"
 
 namespace kadrelo {
 
@@ -15,7 +15,7 @@ inline constexpr int SAFE_LIBERTIES = 2;
 // visited once) and counts each opponent group next to it; true at the first
 // one with fewer than SAFE_LIBERTIES.
 template <Cell Colour>
-inline bool group_near_weak_opponent(Stores& s, Point p) {
+inline bool group_near_weak_opponent(Position& s, Point p) {
     constexpr Cell opponent = opponent_of(Colour);
     Cell& cell = s.scratch_board[p];
     if (cell == opponent) return count_liberties<opponent>(s, p) < SAFE_LIBERTIES;
@@ -27,15 +27,8 @@ inline bool group_near_weak_opponent(Stores& s, Point p) {
            group_near_weak_opponent<Colour>(s, static_cast<Point>(p + LEFT));
 }
 
-inline bool black_group_near_weak_white(Stores& s, Point p) {
-    return group_near_weak_opponent<BLACK>(s, p);
-}
-inline bool white_group_near_weak_black(Stores& s, Point p) {
-    return group_near_weak_opponent<WHITE>(s, p);
-}
-
 template <Cell Colour>
-inline bool target_group_is_safe(Stores& s) {
+inline bool target_group_is_safe(Position& s) {
     fill_false_eyes<Colour>(s);
     const std::int16_t liberties = count_liberties<Colour>(s, s.target);
     if (liberties == 0) return false;
@@ -46,9 +39,8 @@ inline bool target_group_is_safe(Stores& s) {
 
 // Never changes the board, history_top or any history entry below it. An
 // EMPTY target colour takes the White path.
-inline bool target_is_safe(Stores& s) {
+inline bool target_is_safe(Position& s) {
     KADRELO_RESTORE_GUARD(s);
-    ++s.counters.evaluations;
     copy_to_scratch(s);
     return s.target_colour == BLACK ? target_group_is_safe<BLACK>(s)
                                     : target_group_is_safe<WHITE>(s);

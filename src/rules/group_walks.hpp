@@ -3,8 +3,8 @@
 // walks need no memory of their own; the EDGE frame spares every bounds test.
 #pragma once
 
-#include "problem/restore_guard.hpp"
-#include "problem/stores.hpp"
+#include "core/position.hpp"
+#include "core/restore_guard.hpp"
 
 namespace kadrelo {
 
@@ -12,7 +12,7 @@ namespace kadrelo {
 // first EMPTY cell. Leaves the visited stones marked and pushed: only the
 // callers below restore them.
 template <Cell Colour>
-inline bool group_has_liberty(Stores& s, Point p) {
+inline bool group_has_liberty(Position& s, Point p) {
     const Cell cell = s.board[p];
     if (cell == EMPTY) return true;
     if (cell != Colour) return false;
@@ -38,7 +38,7 @@ inline bool touches_empty(const Cell* b, int p) {
 // end. Board and history_top are unchanged. Precondition: cell p holds
 // Colour.
 template <Cell Colour>
-inline bool group_is_dead(Stores& s, Point p) {
+inline bool group_is_dead(Position& s, Point p) {
     KADRELO_RESTORE_GUARD(s);
     constexpr Cell mark = mark_of(Colour);
     Cell* const b = s.board.data();
@@ -94,7 +94,7 @@ inline Point* walk_to_liberty(Cell* b, Point* end, Point** stop, int p) {
 // Precondition: cell p holds Colour. A group without liberty is emptied and
 // its Points stay on the history in walk order: the capture record.
 template <Cell Colour>
-inline void remove_group_if_dead(Stores& s, Point p) {
+inline void remove_group_if_dead(Position& s, Point p) {
     Cell* const b = s.board.data();
     if (touches_empty(b, p)) return;
     Point list[BOARD_CELLS];
@@ -163,24 +163,5 @@ class SideScans {
     Point list_[BOARD_CELLS];
     int kept_ = 0;
 };
-
-inline bool black_group_has_liberty(Stores& s, Point p) {
-    return group_has_liberty<BLACK>(s, p);
-}
-inline bool white_group_has_liberty(Stores& s, Point p) {
-    return group_has_liberty<WHITE>(s, p);
-}
-inline bool black_group_is_dead(Stores& s, Point p) {
-    return group_is_dead<BLACK>(s, p);
-}
-inline bool white_group_is_dead(Stores& s, Point p) {
-    return group_is_dead<WHITE>(s, p);
-}
-inline void remove_black_group_if_dead(Stores& s, Point p) {
-    remove_group_if_dead<BLACK>(s, p);
-}
-inline void remove_white_group_if_dead(Stores& s, Point p) {
-    remove_group_if_dead<WHITE>(s, p);
-}
 
 }  // namespace kadrelo

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "problem/restore_guard.hpp"
-#include "problem/stores.hpp"
+#include "core/position.hpp"
+#include "core/restore_guard.hpp"
 #include "rules/group_walks.hpp"
 
 namespace kadrelo {
@@ -18,7 +18,7 @@ enum MoveClass : std::uint16_t {
     MOVE_NORMAL = 3,
 };
 
-inline int count_empty_neighbours(const Stores& s, Point p) {
+inline int count_empty_neighbours(const Position& s, Point p) {
     const auto& b = s.board;
     return (b[p + UP] == EMPTY) + (b[p + RIGHT] == EMPTY) + (b[p + DOWN] == EMPTY) +
            (b[p + LEFT] == EMPTY);
@@ -39,7 +39,7 @@ inline constexpr std::array<KoShapeCells, 4> KO_SHAPE = {{
 // True when the trial stone of Colour at p takes some opponent group next to
 // it.
 template <Cell Colour>
-inline bool captures_next_to(Stores& s, int p) {
+inline bool captures_next_to(Position& s, int p) {
     constexpr Cell opponent = opponent_of(Colour);
     Cell* const b = s.board.data();
     SideScans<opponent> scans(b);
@@ -53,11 +53,10 @@ inline bool captures_next_to(Stores& s, int p) {
 // The tests in their cheapest order; each class is the one that the trial
 // (stone down, own group, captures, ko shape, retake) gives.
 template <Cell Colour>
-inline MoveClass classify_move(Stores& s, Point p) {
+inline MoveClass classify_move(Position& s, Point p) {
     KADRELO_RESTORE_GUARD(s);
     constexpr Cell opponent = opponent_of(Colour);
     Cell* const b = s.board.data();
-    ++s.counters.classifications;
     if (b[p] != EMPTY) return MOVE_ILLEGAL;
     const Cell up = b[p + UP];
     const Cell right = b[p + RIGHT];
@@ -110,8 +109,5 @@ inline MoveClass classify_move(Stores& s, Point p) {
     b[p] = EMPTY;
     return captures ? MOVE_NORMAL : MOVE_ILLEGAL;  // without a capture: suicide
 }
-
-inline MoveClass classify_black_move(Stores& s, Point p) { return classify_move<BLACK>(s, p); }
-inline MoveClass classify_white_move(Stores& s, Point p) { return classify_move<WHITE>(s, p); }
 
 }  // namespace kadrelo

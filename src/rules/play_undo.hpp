@@ -2,14 +2,14 @@
 // history as a move record: placed point, MOVE_SEPARATOR, removed stones.
 #pragma once
 
-#include "problem/stores.hpp"
+#include "core/position.hpp"
 #include "rules/group_walks.hpp"
 
 namespace kadrelo {
 
 // Precondition: p was classified legal for Colour on this board.
 template <Cell Colour>
-inline void play_move(Stores& s, Point p) {
+inline void play_move(Position& s, Point p) {
     constexpr Cell opponent = opponent_of(Colour);
     s.board[p] = Colour;
     s.push_history(p);
@@ -22,7 +22,7 @@ inline void play_move(Stores& s, Point p) {
 
 // Takes back the newest record, which play_move<Colour> wrote.
 template <Cell Colour>
-inline void undo_move(Stores& s) {
+inline void undo_move(Position& s) {
     constexpr Cell opponent = opponent_of(Colour);
     // A local top: a board write cannot then force history_top to be re-read.
     const Point* const h = s.history.data();
@@ -31,10 +31,5 @@ inline void undo_move(Stores& s) {
     s.board[h[--top]] = EMPTY;
     s.history_top = static_cast<std::uint16_t>(top);
 }
-
-inline void play_black(Stores& s, Point p) { play_move<BLACK>(s, p); }
-inline void play_white(Stores& s, Point p) { play_move<WHITE>(s, p); }
-inline void undo_black(Stores& s) { undo_move<BLACK>(s); }
-inline void undo_white(Stores& s) { undo_move<WHITE>(s); }
 
 }  // namespace kadrelo

@@ -33,7 +33,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "problem/stores.hpp"
+#include "search/search_stores.hpp"
 
 namespace kadrelo {
 

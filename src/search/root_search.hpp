@@ -1,11 +1,11 @@
-// The root: every legal first move of Black, searched in order, with one
-// progress line each; then the verdict.
+// The root: every legal first move of Black, searched in order. The search
+// prints nothing; it tells a listener about each first move as its search
+// starts and ends, and returns the value and the answer.
 #pragma once
 
 #include <cstdint>
 
-#include "problem/console.hpp"
-#include "problem/stores.hpp"
+#include "search/search_stores.hpp"
 
 namespace kadrelo {
 
@@ -13,15 +13,34 @@ namespace kadrelo {
 // milliseconds) is over before helper threads would pay for their start.
 inline constexpr std::uint64_t HELPERS_AFTER_NODES = 5000;
 
-// The best value over Black's first moves (SCORE_FAIL when there is none);
-// leaves the answer in best_point. With a memo and more than one thread,
-// helper threads join the search once it has taken `helpers_after` nodes and
-// share what they find through the memo; what is printed is the same for any
-// number of threads.
-Value solve_problem(Stores& s, Console& out, int threads = 1,
-                    std::uint64_t helpers_after = HELPERS_AFTER_NODES);
+// What the root reports while it searches, on the thread that called
+// solve_problem, in the order of tries.
+class RootListener {
+  public:
+    // Black has no legal first move; nothing else is reported.
+    virtual void no_legal_move() {}
+    // The first move at p is on the board and its search begins.
+    virtual void searching(Point p) { (void)p; }
+    // The search of the first move at p returned `value`: exact for the first
+    // move, and for a later one exact where it reaches the best so far.
+    virtual void searched(Point p, Value value) { (void)p, (void)value; }
 
-// The verdict lines for the value solve_problem returned.
-void print_verdict(const Stores& s, Value result, Console& out);
+  protected:
+    ~RootListener() = default;
+};
+
+// A listener that wants nothing.
+class QuietRoot final : public RootListener {};
+
+struct RootResult {
+    Value value;   // the best over Black's first moves; SCORE_FAIL when there is none
+    Point answer;  // the first move that gave it, 0 when there is no first move
+};
+
+// With a memo and more than one thread, helper threads join the search once
+// it has taken `helpers_after` nodes and share what they find through the
+// memo; what is reported is the same for any number of threads.
+RootResult solve_problem(Stores& s, RootListener& listener, int threads = 1,
+                         std::uint64_t helpers_after = HELPERS_AFTER_NODES);
 
 }  // namespace kadrelo

@@ -3,8 +3,8 @@
 #include <limits>
 #include <utility>
 
+#include "core/restore_guard.hpp"
 #include "evaluation/target_safety.hpp"
-#include "problem/restore_guard.hpp"
 #include "rules/move_classification.hpp"
 #include "search/keyed_moves.hpp"
 #include "search/memo.hpp"
@@ -14,6 +14,7 @@ namespace {
 
 // Success as the static judgement sees it, for either kind of target.
 bool goal_reached(Stores& s) {
+    ++s.counters.evaluations;
     const bool safe = target_is_safe(s);
     return s.target_colour == BLACK ? safe : !safe;
 }
@@ -60,6 +61,7 @@ int build_move_list(Stores& s, const Memo* prefetch, Value depth, Value cap) {
     int ko_count = 0;
     for (std::uint16_t i = 0; i != s.candidate_count; ++i) {
         const Point p = s.candidates[i];
+        ++s.counters.classifications;
         const MoveClass move_class = classify_move<Colour>(s, p);
         if (move_class == MOVE_ILLEGAL) continue;
         ko_count += move_class != MOVE_NORMAL;
@@ -109,7 +111,7 @@ constexpr bool is_ko_retake(std::int16_t order_score) {
     return order_score < -KO_CAPTURE_PENALTY;
 }
 
-// Steps 5 to 14 of a node: the move list, the tries and the pass. Black
+// A node's expansion: the move list, the tries and the pass. Black
 // raises alpha, White lowers beta; a node ends when they meet. With
 // `may_defer`, every try after the first is exclusive: a child that another
 // thread is on waits for a second pass over the deferred moves.

@@ -2,7 +2,7 @@
 // each plays its moves on the shared board and takes them back.
 #pragma once
 
-#include "problem/stores.hpp"
+#include "search/search_stores.hpp"
 
 namespace kadrelo {
 

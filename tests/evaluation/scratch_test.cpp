@@ -8,21 +8,21 @@
 #include <string>
 #include <vector>
 
-#include "evaluation/scratch_cells.hpp"
 #include "support/position.hpp"
+#include "support/scratch_cells.hpp"
 
 namespace kadrelo::test {
 namespace {
 
 void fill_false_eyes_of(Stores& s, Cell colour) {
     if (colour == BLACK)
-        fill_black_false_eyes(s);
+        fill_false_eyes<BLACK>(s);
     else
-        fill_white_false_eyes(s);
+        fill_false_eyes<WHITE>(s);
 }
 
 std::int16_t count_liberties_of(Stores& s, Cell colour, Point p) {
-    return colour == BLACK ? count_black_liberties(s, p) : count_white_liberties(s, p);
+    return colour == BLACK ? count_liberties<BLACK>(s, p) : count_liberties<WHITE>(s, p);
 }
 
 // Rows 1-3: an empty candidate at (1,1) with three EDGE diagonals, and one at
@@ -33,12 +33,12 @@ TEST(ScratchWorkedExample, BlackFillThenCount) {
     copy_to_scratch(*s);
     EXPECT_EQ(scratch_changes(*s), "");
 
-    fill_black_false_eyes(*s);
+    fill_false_eyes<BLACK>(*s);
     EXPECT_EQ(scratch_changes(*s), describe({{1, 3, BLACK}}));
-    fill_white_false_eyes(*s);  // both candidates have Black neighbours
+    fill_false_eyes<WHITE>(*s);  // both candidates have Black neighbours
     EXPECT_EQ(scratch_changes(*s), describe({{1, 3, BLACK}}));
 
-    EXPECT_EQ(count_black_liberties(*s, make_point(1, 2)), 1);
+    EXPECT_EQ(count_liberties<BLACK>(*s, make_point(1, 2)), 1);
     EXPECT_EQ(scratch_changes(*s), describe({{1, 2, BLACK_MARK},
                                              {1, 3, BLACK_MARK},
                                              {1, 4, BLACK_MARK},
@@ -52,10 +52,10 @@ TEST(ScratchWorkedExample, BlackFillThenCount) {
 TEST(ScratchWorkedExample, WithoutTheFalseEyeCandidate) {
     auto s = position({"+X.XO.", "XXXOO.", "OOOO.."});
     copy_to_scratch(*s);
-    fill_black_false_eyes(*s);
+    fill_false_eyes<BLACK>(*s);
     EXPECT_EQ(scratch_changes(*s), "");
     // (1,1) touches two stones of the group and counts once.
-    EXPECT_EQ(count_black_liberties(*s, make_point(1, 2)), 2);
+    EXPECT_EQ(count_liberties<BLACK>(*s, make_point(1, 2)), 2);
     EXPECT_EQ(
         scratch_changes(*s),
         describe({{1, 2, BLACK_MARK}, {2, 1, BLACK_MARK}, {2, 2, BLACK_MARK}, {2, 3, BLACK_MARK}}));
@@ -158,7 +158,7 @@ TEST(FalseEyeFillCandidates, QualifyingPointThatIsNoCandidateStaysEmpty) {
     auto s = fill_position({"", 7, 7, {UP_RIGHT, DOWN_LEFT}, false, true}, BLACK);
     s->candidate_count = 0;
     copy_to_scratch(*s);
-    fill_black_false_eyes(*s);
+    fill_false_eyes<BLACK>(*s);
     EXPECT_EQ(scratch_changes(*s), "");
 }
 
@@ -178,7 +178,7 @@ TEST(FalseEyeFillCandidates, CandidateHoldingOwnStoneIsUnchanged) {
 TEST(FalseEyeFillCandidates, EarlierFillDoesNotChangeALaterJudgement) {
     auto s = position({".....", ".OX..", ".XoX.", "X+XO.", ".XO.."});
     copy_to_scratch(*s);
-    fill_black_false_eyes(*s);
+    fill_false_eyes<BLACK>(*s);
     EXPECT_EQ(scratch_changes(*s), describe({{3, 3, BLACK}, {4, 2, BLACK}}));
 }
 

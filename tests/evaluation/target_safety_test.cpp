@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "evaluation/scratch_cells.hpp"
 #include "support/position.hpp"
+#include "support/scratch_cells.hpp"
 
 namespace kadrelo::test {
 namespace {
@@ -23,10 +23,10 @@ TEST(TargetSafetyExample, BlackTargetWhoseSecondEyeIsFalse) {
 
     // The counts the judgement makes, one by one.
     copy_to_scratch(*s);
-    fill_black_false_eyes(*s);
-    EXPECT_EQ(count_black_liberties(*s, make_point(1, 2)), 1);
-    fill_white_false_eyes(*s);
-    EXPECT_EQ(count_white_liberties(*s, make_point(1, 5)), 7);
+    fill_false_eyes<BLACK>(*s);
+    EXPECT_EQ(count_liberties<BLACK>(*s, make_point(1, 2)), 1);
+    fill_false_eyes<WHITE>(*s);
+    EXPECT_EQ(count_liberties<WHITE>(*s, make_point(1, 5)), 7);
 
     EXPECT_FALSE(target_is_safe(*s));
     // The walk found no weak White group, so it visited and reset every Black
@@ -58,11 +58,11 @@ TEST(TargetSafetyExample, WhiteTargetInAtariNextToBlackInAtari) {
     const auto board = s->board;
 
     copy_to_scratch(*s);
-    fill_white_false_eyes(*s);  // (1,1) weighs 3; (1,4) has a Black neighbour
+    fill_false_eyes<WHITE>(*s);  // (1,1) weighs 3; (1,4) has a Black neighbour
     EXPECT_EQ(scratch_changes(*s), "");
-    EXPECT_EQ(count_white_liberties(*s, make_point(1, 2)), 1);
-    fill_black_false_eyes(*s);
-    EXPECT_EQ(count_black_liberties(*s, make_point(1, 3)), 1);
+    EXPECT_EQ(count_liberties<WHITE>(*s, make_point(1, 2)), 1);
+    fill_false_eyes<BLACK>(*s);
+    EXPECT_EQ(count_liberties<BLACK>(*s, make_point(1, 3)), 1);
 
     EXPECT_TRUE(target_is_safe(*s));
     // The walk stops at the first weak group, found right of the target: the

@@ -10,25 +10,25 @@
 #include <string_view>
 #include <vector>
 
-#include "rules/rules_helpers.hpp"
 #include "support/position.hpp"
+#include "support/rules_helpers.hpp"
 
 namespace kadrelo::test {
 namespace {
 
 bool has_liberty(Stores& s, Cell colour, Point p) {
-    return colour == BLACK ? black_group_has_liberty(s, p) : white_group_has_liberty(s, p);
+    return colour == BLACK ? group_has_liberty<BLACK>(s, p) : group_has_liberty<WHITE>(s, p);
 }
 
 bool is_dead(Stores& s, Cell colour, Point p) {
-    return colour == BLACK ? black_group_is_dead(s, p) : white_group_is_dead(s, p);
+    return colour == BLACK ? group_is_dead<BLACK>(s, p) : group_is_dead<WHITE>(s, p);
 }
 
 void remove_if_dead(Stores& s, Cell colour, Point p) {
     if (colour == BLACK)
-        remove_black_group_if_dead(s, p);
+        remove_group_if_dead<BLACK>(s, p);
     else
-        remove_white_group_if_dead(s, p);
+        remove_group_if_dead<WHITE>(s, p);
 }
 
 // A position whose groups of interest are Black; the White run swaps colours.

@@ -8,8 +8,8 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "rules/rules_helpers.hpp"
 #include "support/position.hpp"
+#include "support/rules_helpers.hpp"
 
 namespace kadrelo::test {
 namespace {

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "rules/rules_helpers.hpp"
 #include "support/position.hpp"
+#include "support/rules_helpers.hpp"
 
 namespace kadrelo::test {
 namespace {

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "rules/rules_helpers.hpp"
 #include "support/position.hpp"
+#include "support/rules_helpers.hpp"
 
 namespace kadrelo::test {
 namespace {

@@ -9,7 +9,8 @@
 #include <random>
 #include <string>
 
-#include "problem/console.hpp"
+#include "app/console.hpp"
+#include "app/report.hpp"
 #include "rules/move_classification.hpp"
 #include "search/keyed_moves.hpp"
 #include "search/root_search.hpp"
@@ -67,11 +68,10 @@ bool generate(std::mt19937& rng, Shape shape, Stores& s) {
 std::string solve(Stores& s, Memo* memo) {
     const auto board = s.board;
     s.memo = memo;
-    s.best_point = 0;
     std::string text;
     Console out = Console::to_string(text);
-    const Value result = solve_problem(s, out);
-    print_verdict(s, result, out);
+    ProgressLines progress(out);
+    print_verdict(solve_problem(s, progress), out);
     EXPECT_EQ(s.board, board);
     EXPECT_EQ(s.history_top, 1);
     EXPECT_EQ(s.move_store_top, 0);
@@ -167,8 +167,9 @@ TEST(Memo, HelperThreadsChangeNothingThatIsPrinted) {
                 s->memo = &memo;
                 std::string text;
                 Console out = Console::to_string(text);
-                const Value result = solve_problem(*s, out, setting.threads, setting.helpers_after);
-                print_verdict(*s, result, out);
+                ProgressLines progress(out);
+                print_verdict(solve_problem(*s, progress, setting.threads, setting.helpers_after),
+                              out);
                 ASSERT_EQ(text, plain)
                     << setting.threads << " threads after " << setting.helpers_after << " nodes\n"
                     << diagram(*s, 5, 6);
@@ -226,7 +227,7 @@ TEST(MemoMarks, ARootChildNeverLeavesABusyReplyForLater) {
             if (!generate(rng, shape, *s) || s->target_colour != BLACK) continue;
             for (std::uint16_t c = 0; c != s->candidate_count; ++c) {
                 const Point first = s->candidates[c];
-                if (classify_black_move(*s, first) != MOVE_NORMAL) continue;
+                if (classify_move<BLACK>(*s, first) != MOVE_NORMAL) continue;
                 s->memo = nullptr;
                 play_move<BLACK>(*s, first);
                 if (s->board[s->target] == EMPTY) {
@@ -237,7 +238,7 @@ TEST(MemoMarks, ARootChildNeverLeavesABusyReplyForLater) {
                 bool capture = false;
                 for (std::uint16_t r = 0; r != s->candidate_count; ++r) {
                     const Point p = s->candidates[r];
-                    if (classify_white_move(*s, p) != MOVE_NORMAL) continue;
+                    if (classify_move<WHITE>(*s, p) != MOVE_NORMAL) continue;
                     replies.push_back(p);
                     play_move<WHITE>(*s, p);
                     capture = capture || s->board[s->target] == EMPTY;

@@ -12,8 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "app/console.hpp"
+#include "app/report.hpp"
 #include "evaluation/target_safety.hpp"
-#include "problem/console.hpp"
 #include "rules/move_classification.hpp"
 #include "rules/play_undo.hpp"
 #include "search/memo.hpp"
@@ -121,7 +122,7 @@ std::vector<FirstMove> first_moves(Stores& s) {
     int ko_count = 0;
     for (std::uint16_t i = 0; i != s.candidate_count; ++i) {
         const Point p = s.candidates[i];
-        const MoveClass move_class = classify_black_move(s, p);
+        const MoveClass move_class = classify_move<BLACK>(s, p);
         if (move_class != MOVE_NORMAL && move_class != MOVE_KO_CAPTURE) continue;
         const bool ko = move_class == MOVE_KO_CAPTURE;
         ko_count += ko;
@@ -336,10 +337,10 @@ bool check_root(Stores& s, bool with_memo, int threads) {
     const std::vector<FirstMove> order = first_moves(s);
     std::vector<Value> truth;
     for (const FirstMove& m : order) {
-        play_black(s, m.point);
+        play_move<BLACK>(s, m.point);
         Minimax minimax(s, NODE_BUDGET);
         truth.push_back(minimax.white(1, 0, m.ko_run, m.cap));
-        undo_black(s);
+        undo_move<BLACK>(s);
         if (minimax.over_budget()) return false;
     }
 
@@ -347,7 +348,9 @@ bool check_root(Stores& s, bool with_memo, int threads) {
     s.memo = memo.get();
     std::string text;
     Console out = Console::to_string(text);
-    const Value result = solve_problem(s, out, threads, 0);  // helpers from the first node
+    ProgressLines progress(out);
+    const RootResult result =
+        solve_problem(s, progress, threads, 0);  // helpers from the first node
     s.memo = nullptr;
     EXPECT_EQ(s.board, original.board);
     EXPECT_EQ(s.history_top, original.history_top);
@@ -373,9 +376,9 @@ bool check_root(Stores& s, bool with_memo, int threads) {
             best_point = order[i].point;
         }
     }
-    EXPECT_EQ(result, best);
+    EXPECT_EQ(result.value, best);
     if (best > 0) {
-        EXPECT_EQ(s.best_point, best_point);
+        EXPECT_EQ(result.answer, best_point);
     }
     return true;
 }
@@ -402,12 +405,12 @@ bool check_inner_node(Stores& s, Generator& g, bool with_memo) {
         for (std::uint16_t c = 0; c != s.candidate_count; ++c) {
             const Point p = s.candidates[c];
             const MoveClass move_class =
-                mover == BLACK ? classify_black_move(s, p) : classify_white_move(s, p);
+                mover == BLACK ? classify_move<BLACK>(s, p) : classify_move<WHITE>(s, p);
             if (move_class != MOVE_ILLEGAL) legal.push_back(p);
         }
         if (legal.empty()) continue;  // a pass
         const Point p = legal[g.below(static_cast<int>(legal.size()))];
-        mover == BLACK ? play_black(s, p) : play_white(s, p);
+        mover == BLACK ? play_move<BLACK>(s, p) : play_move<WHITE>(s, p);
         played.push_back(mover);
     }
     const Value depth = static_cast<Value>(6 + g.below(14));
@@ -442,7 +445,7 @@ bool check_inner_node(Stores& s, Generator& g, bool with_memo) {
         s.memo = nullptr;
     }
     while (!played.empty()) {
-        played.back() == BLACK ? undo_black(s) : undo_white(s);
+        played.back() == BLACK ? undo_move<BLACK>(s) : undo_move<WHITE>(s);
         played.pop_back();
     }
     s.history_top = history_top;
@@ -474,6 +477,10 @@ std::string setting_name(const testing::TestParamInfo<Setting>& info) {
     static const char* const kinds[] = {"Corners", "OpenPositions", "KoShapes"};
     return std::string(kinds[info.param.kind]) + (info.param.with_memo ? "WithMemo" : "") +
            (info.param.threads > 1 ? std::to_string(info.param.threads) + "Threads" : "");
+}
+
+void PrintTo(const Setting& s, std::ostream* os) {
+    *os << setting_name(testing::TestParamInfo<Setting>(s, 0));
 }
 
 class RootReferenceTest : public testing::TestWithParam<Setting> {};

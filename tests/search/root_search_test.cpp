@@ -1,5 +1,5 @@
-// The root search and the verdict on small diagram positions: the order of
-// Black's first moves, the progress lines, the answer, and the verdict text.
+// The root search on small diagram positions: the order of Black's first
+// moves, the progress lines, the answer and the verdict.
 // Points in comments are (row, column); the program prints column-row.
 #include "search/root_search.hpp"
 
@@ -7,7 +7,8 @@
 
 #include <string>
 
-#include "problem/console.hpp"
+#include "app/console.hpp"
+#include "app/report.hpp"
 #include "rules/play_undo.hpp"
 #include "search/search_nodes.hpp"
 #include "support/position.hpp"
@@ -22,14 +23,18 @@ constexpr Point at(int row, int column) {
 
 struct Solved {
     Value result;
+    Point answer;
     std::string text;  // progress lines and verdict, Shift_JIS
 };
 
 Solved solve(Stores& s) {
     Solved run;
     Console out = Console::to_string(run.text);
-    run.result = solve_problem(s, out);
-    print_verdict(s, run.result, out);
+    ProgressLines progress(out);
+    const RootResult result = solve_problem(s, progress);
+    run.result = result.value;
+    run.answer = result.answer;
+    print_verdict(result, out);
     return run;
 }
 
@@ -58,7 +63,7 @@ TEST(RootSearchTest, EveryWinningMoveIsTriedAndTheFirstTriedIsTheAnswer) {
     EXPECT_EQ(run.result, SCORE_FULL);
     EXPECT_EQ(run.text, to_sjis(examined("6-4", 100) + examined("2-1", 100) +
                                 "黒は成功しました。無条件です。\n解答は 6-4 です。\n"));
-    EXPECT_EQ(s->best_point, at(4, 6));
+    EXPECT_EQ(run.answer, at(4, 6));
 }
 
 TEST(RootSearchTest, NormalMovesBeforeKoCaptures) {
@@ -85,7 +90,7 @@ TEST(RootSearchTest, LoneKoCaptureStartsTheRunAtOne) {
                                 "黒は成功しました。劫の可能性あり。減点 5\n解答は 4-2 です。\n"));
 
     // Started at 0, the same fight ends in Black's failure.
-    play_black(*s, at(2, 4));
+    play_move<BLACK>(*s, at(2, 4));
     EXPECT_EQ(search_white(*s, 1, 0, 0, SCORE_FIRST_KO, -2, SCORE_FULL), SCORE_FAIL);
 }
 
@@ -103,36 +108,9 @@ TEST(RootSearchTest, TwoKoCapturesStartTheRunAtZero) {
 
     // Started at 1, the fourth ko move would end the fight in a repetition
     // judged against Black.
-    play_black(*s, at(4, 4));
+    play_move<BLACK>(*s, at(4, 4));
     EXPECT_EQ(search_white(*s, 1, 0, 1, SCORE_FIRST_KO, -2, SCORE_FULL), SCORE_FAIL);
 }
-
-struct VerdictCase {
-    Value result;
-    const char* text;
-};
-
-class VerdictTest : public testing::TestWithParam<VerdictCase> {};
-
-TEST_P(VerdictTest, Lines) {
-    // The answer point is column 5, row 3; it shows only with a success.
-    auto s = position({"+"});
-    s->best_point = at(3, 5);
-    std::string text;
-    Console out = Console::to_string(text);
-    print_verdict(*s, GetParam().result, out);
-    EXPECT_EQ(text, to_sjis(GetParam().text));
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Results, VerdictTest,
-    testing::Values(
-        VerdictCase{100, "黒は成功しました。無条件です。\n解答は 5-3 です。\n"},
-        VerdictCase{99, "黒は成功しました。劫の可能性あり。減点 1\n解答は 5-3 です。\n"},
-        VerdictCase{97, "黒は成功しました。劫の可能性あり。減点 3\n解答は 5-3 です。\n"},
-        VerdictCase{63, "黒は成功しました。劫の可能性あり。減点 37\n解答は 5-3 です。\n"},
-        VerdictCase{0, "同型反復無勝負の恐れがあります。\n"},
-        VerdictCase{-1, "黒は失敗しました。\n"}));
 
 }  // namespace
 }  // namespace kadrelo::test

@@ -75,12 +75,12 @@ std::unique_ptr<Stores> black_target_in_atari() {
 }
 std::unique_ptr<Stores> white_target_taken() {
     auto s = white_target_in_atari();
-    play_black(*s, at(2, 1));
+    play_move<BLACK>(*s, at(2, 1));
     return s;
 }
 std::unique_ptr<Stores> black_target_taken() {
     auto s = black_target_in_atari();
-    play_white(*s, at(2, 1));
+    play_move<WHITE>(*s, at(2, 1));
     return s;
 }
 // The history given eleven fillers and then an entry equal to the oldest of
@@ -108,6 +108,10 @@ struct TerminalCase {
     std::uint64_t nodes;  // 1: the node ended at its tests; 3: it went on to its move and pass
     std::uint64_t evaluations;
 };
+
+void PrintTo(const TerminalCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class NodeTerminalTest : public testing::TestWithParam<TerminalCase> {};
 
@@ -189,6 +193,11 @@ struct OrderCase {
     std::uint64_t try_number;  // 1 for the first move tried
 };
 
+void PrintTo(const OrderCase& c, std::ostream* os) {
+    *os << (c.mixed_scores ? "mixed scores, " : "equal scores, ") << "target "
+        << column_of(c.target) << "-" << row_of(c.target) << ", try " << c.try_number;
+}
+
 class NodeOrderTest : public testing::TestWithParam<OrderCase> {};
 
 TEST_P(NodeOrderTest, CaptureComesAtItsTurn) {
@@ -255,7 +264,7 @@ std::unique_ptr<Stores> ko_capture() {
 // Black's capture at (2,3) is a retake.
 std::unique_ptr<Stores> ko_retake() {
     auto s = position({".XO.", "X.xO", ".XO."});
-    play_white(*s, at(2, 2));
+    play_move<WHITE>(*s, at(2, 2));
     s->target = at(2, 2);
     s->target_colour = WHITE;
     return s;
@@ -267,6 +276,10 @@ struct CapCase {
     Value cap;
     Value child_cap;
 };
+
+void PrintTo(const CapCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class NodeCapTest : public testing::TestWithParam<CapCase> {};
 
@@ -345,6 +358,10 @@ struct KoRunCase {
     Value ko_run;
     bool repetition_seen;
 };
+
+void PrintTo(const KoRunCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class NodeKoRunTest : public testing::TestWithParam<KoRunCase> {};
 

@@ -10,9 +10,9 @@
 #include <memory>
 #include <string>
 
-#include "problem/console.hpp"
-#include "problem/loader.hpp"
-#include "problem/stores.hpp"
+#include "app/console.hpp"
+#include "app/loader.hpp"
+#include "core/position.hpp"
 #include "search/root_search.hpp"
 
 namespace kadrelo::test {
@@ -42,9 +42,9 @@ constexpr Recorded QUICK_SET[] = {
 };
 constexpr std::uint64_t SIGNATURE = 3935656;
 
-std::string answer_of(const Stores& s, Value value) {
-    if (value <= 0) return "-";
-    return std::to_string(column_of(s.best_point)) + "-" + std::to_string(row_of(s.best_point));
+std::string answer_of(const RootResult& result) {
+    if (result.value <= 0) return "-";
+    return std::to_string(column_of(result.answer)) + "-" + std::to_string(row_of(result.answer));
 }
 
 TEST(Signature, QuickSetWithoutMemoTakesTheRecordedSearch) {
@@ -59,9 +59,10 @@ TEST(Signature, QuickSetWithoutMemoTakesTheRecordedSearch) {
         ASSERT_EQ(load_problem(s, path.c_str(), quiet), LOAD_VALID) << path;
         s.memo = nullptr;
 
-        const Value value = solve_problem(s, quiet);
-        EXPECT_EQ(value, r.value);
-        EXPECT_EQ(answer_of(s, value), r.answer);
+        QuietRoot listener;
+        const RootResult result = solve_problem(s, listener);
+        EXPECT_EQ(result.value, r.value);
+        EXPECT_EQ(answer_of(result), r.answer);
         EXPECT_EQ(s.counters.nodes, r.nodes);
         EXPECT_EQ(s.counters.classifications, r.classifications);
         EXPECT_EQ(s.counters.evaluations, r.evaluations);

@@ -10,7 +10,7 @@
 
 namespace kadrelo::test {
 
-void set_position(Stores& s, std::initializer_list<std::string_view> rows, Point target) {
+void set_position(Position& s, std::initializer_list<std::string_view> rows, Point target) {
     s.clear_board();
     s.reset_history();
     s.candidate_count = 0;
@@ -22,13 +22,27 @@ void set_position(Stores& s, std::initializer_list<std::string_view> rows, Point
             if (c == ' ') continue;
             const Point p = make_point(row, column);
             switch (c) {
-                case 'X': s.board[p] = BLACK; break;
-                case 'O': s.board[p] = WHITE; break;
-                case 'x': s.board[p] = BLACK; s.candidates[s.candidate_count++] = p; break;
-                case 'o': s.board[p] = WHITE; s.candidates[s.candidate_count++] = p; break;
-                case '+': s.candidates[s.candidate_count++] = p; break;
-                case '.': break;
-                default: throw std::invalid_argument("unknown diagram character");
+                case 'X':
+                    s.board[p] = BLACK;
+                    break;
+                case 'O':
+                    s.board[p] = WHITE;
+                    break;
+                case 'x':
+                    s.board[p] = BLACK;
+                    s.candidates[s.candidate_count++] = p;
+                    break;
+                case 'o':
+                    s.board[p] = WHITE;
+                    s.candidates[s.candidate_count++] = p;
+                    break;
+                case '+':
+                    s.candidates[s.candidate_count++] = p;
+                    break;
+                case '.':
+                    break;
+                default:
+                    throw std::invalid_argument("unknown diagram character");
             }
             ++column;
         }
@@ -44,7 +58,7 @@ std::unique_ptr<Stores> position(std::initializer_list<std::string_view> rows, P
     return s;
 }
 
-std::string diagram(const Stores& s, int rows, int columns) {
+std::string diagram(const Position& s, int rows, int columns) {
     std::string text;
     for (int row = 1; row <= rows; ++row) {
         for (int column = 1; column <= columns; ++column) {

@@ -10,18 +10,17 @@
 #include <string>
 #include <string_view>
 
-#include "problem/stores.hpp"
+#include "search/search_stores.hpp"
 
 namespace kadrelo::test {
 
-std::unique_ptr<Stores> position(std::initializer_list<std::string_view> rows,
-                                 Point target = 0);
+std::unique_ptr<Stores> position(std::initializer_list<std::string_view> rows, Point target = 0);
 
 // The same, written into existing stores.
-void set_position(Stores& s, std::initializer_list<std::string_view> rows, Point target = 0);
+void set_position(Position& s, std::initializer_list<std::string_view> rows, Point target = 0);
 
 // The playing area as a diagram in the same characters (candidates not shown).
-std::string diagram(const Stores& s, int rows = 13, int columns = 13);
+std::string diagram(const Position& s, int rows = 13, int columns = 13);
 
 // Writes `content` to a fresh temporary file and returns its path.
 std::string write_temp_file(std::string_view content, std::string_view name = "problem.txt");

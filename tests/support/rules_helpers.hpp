@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "problem/stores.hpp"
+#include "core/position.hpp"
 #include "rules/move_classification.hpp"
 #include "rules/play_undo.hpp"
 
@@ -15,32 +15,32 @@ constexpr Point pt(int row, int column) {
     return make_point(row, column);
 }
 
-inline MoveClass classify(Stores& s, Cell colour, Point p) {
-    return colour == BLACK ? classify_black_move(s, p) : classify_white_move(s, p);
+inline MoveClass classify(Position& s, Cell colour, Point p) {
+    return colour == BLACK ? classify_move<BLACK>(s, p) : classify_move<WHITE>(s, p);
 }
 
-inline void play(Stores& s, Cell colour, Point p) {
+inline void play(Position& s, Cell colour, Point p) {
     if (colour == BLACK)
-        play_black(s, p);
+        play_move<BLACK>(s, p);
     else
-        play_white(s, p);
+        play_move<WHITE>(s, p);
 }
 
-inline void undo(Stores& s, Cell colour) {
+inline void undo(Position& s, Cell colour) {
     if (colour == BLACK)
-        undo_black(s);
+        undo_move<BLACK>(s);
     else
-        undo_white(s);
+        undo_move<WHITE>(s);
 }
 
 // Every Black stone becomes White and every White stone Black.
-inline void swap_colours(Stores& s) {
+inline void swap_colours(Position& s) {
     for (Cell& cell : s.board)
         if (cell == BLACK || cell == WHITE) cell = opponent_of(cell);
 }
 
 // The history entries from index `from` up to history_top.
-inline std::vector<Point> history_from(const Stores& s, int from) {
+inline std::vector<Point> history_from(const Position& s, int from) {
     return {s.history.begin() + from, s.history.begin() + s.history_top};
 }
 

@@ -1,12 +1,13 @@
-#include "problem/command.hpp"
+#include "app/command.hpp"
 
 #include <algorithm>
 #include <memory>
 #include <thread>
 
-#include "problem/board_print.hpp"
-#include "problem/loader.hpp"
-#include "problem/messages.hpp"
+#include "app/board_print.hpp"
+#include "app/loader.hpp"
+#include "app/messages.hpp"
+#include "app/report.hpp"
 #include "search/memo.hpp"
 #include "search/root_search.hpp"
 
@@ -33,9 +34,10 @@ int run_command(int argc, const char* const* argv, Console& out) {
     print_board(s, out);
     Memo memo;
     s.memo = &memo;
-    const Value result =
-        solve_problem(s, out, static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
-    print_verdict(s, result, out);
+    ProgressLines progress(out);
+    const RootResult result = solve_problem(
+        s, progress, static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
+    print_verdict(result, out);
     return EXIT_ANALYSED;
 }
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "problem/stores.hpp"
+#include "core/position.hpp"
 
 namespace kadrelo::test {
 
@@ -35,7 +35,7 @@ inline std::string describe(std::vector<CellAt> cells) {
 
 // Every cell of the scratch_board, the frame and the cell past the last
 // included, that differs from the same cell of the board.
-inline std::string scratch_changes(const Stores& s) {
+inline std::string scratch_changes(const Position& s) {
     std::string text;
     for (int p = 0; p != BOARD_STORE_CELLS; ++p)
         if (s.scratch_board[p] != s.board[p])

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "problem/console.hpp"
-#include "problem/stores.hpp"
+#include "app/console.hpp"
+#include "core/position.hpp"
 
 namespace kadrelo {
 
 // The 13 rows of the playing area, " X", " O" or " ." per cell.
-void print_board(const Stores& s, Console& out);
+void print_board(const Position& s, Console& out);
 
 }  // namespace kadrelo

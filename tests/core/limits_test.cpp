@@ -22,8 +22,9 @@
 #include <memory>
 #include <string>
 
+#include "app/console.hpp"
+#include "app/report.hpp"
 #include "evaluation/target_safety.hpp"
-#include "problem/stores.hpp"
 #include "rules/group_walks.hpp"
 #include "rules/move_classification.hpp"
 #include "rules/play_undo.hpp"
@@ -88,12 +89,15 @@ TEST(Limits, WalksOverAFullBoardGroup) {
     bool dead = false;
     bool safe = true;
     Value result = 0;
+    RootResult solved{};
     std::string printed;
     on_small_stack([&] {
-        dead = black_group_is_dead(*s, BOTTOM_RIGHT);
+        dead = group_is_dead<BLACK>(*s, BOTTOM_RIGHT);
         safe = target_is_safe(*s);
         Console out = Console::to_string(printed);
-        result = solve_problem(*s, out);
+        ProgressLines progress(out);
+        solved = solve_problem(*s, progress);
+        result = solved.value;
     });
     EXPECT_TRUE(dead);
     EXPECT_FALSE(safe);
@@ -102,7 +106,7 @@ TEST(Limits, WalksOverAFullBoardGroup) {
     EXPECT_EQ(s->history_top, 1);
 
     // The same group removed: every stone goes on the history.
-    on_small_stack([&] { remove_black_group_if_dead(*s, BOTTOM_RIGHT); });
+    on_small_stack([&] { remove_group_if_dead<BLACK>(*s, BOTTOM_RIGHT); });
     EXPECT_EQ(s->history_top, 1 + BOARD_SIZE * BOARD_SIZE);
     EXPECT_EQ(s->history[1], BOTTOM_RIGHT);
     EXPECT_EQ(s->board[make_point(7, 7)], EMPTY);
@@ -120,7 +124,7 @@ TEST(Limits, WeakNeighbourWalkOverAGroupOfOneLiberty) {
     MoveClass move_class = MOVE_NORMAL;
     on_small_stack([&] {
         safe = target_is_safe(*s);
-        move_class = classify_black_move(*s, BOTTOM_RIGHT);
+        move_class = classify_move<BLACK>(*s, BOTTOM_RIGHT);
     });
     EXPECT_FALSE(safe);
     EXPECT_EQ(move_class, MOVE_ILLEGAL);
@@ -136,18 +140,21 @@ TEST(Limits, LargestCaptureAndItsUndo) {
                          TOP_LEFT);
     const auto board = s->board;
     Value result = 0;
+    RootResult solved{};
     std::uint16_t top_after_play = 0;
     std::string printed;
     on_small_stack([&] {
-        play_black(*s, centre);
+        play_move<BLACK>(*s, centre);
         top_after_play = s->history_top;
-        undo_black(*s);
+        undo_move<BLACK>(*s);
         Console out = Console::to_string(printed);
-        result = solve_problem(*s, out);
+        ProgressLines progress(out);
+        solved = solve_problem(*s, progress);
+        result = solved.value;
     });
     EXPECT_EQ(top_after_play, 1 + 2 + 168);
     EXPECT_EQ(result, SCORE_FULL);
-    EXPECT_EQ(s->best_point, centre);
+    EXPECT_EQ(solved.answer, centre);
     EXPECT_EQ(s->board, board);
     EXPECT_EQ(s->history_top, 1);
     EXPECT_EQ(s->move_store_top, 0);
@@ -171,10 +178,13 @@ TEST(Limits, DeepestLineOfMovesAndPasses) {
     ASSERT_EQ(s->candidate_count, DEPTH_LIMIT - 1);
     const auto board = s->board;
     Value result = 0;
+    RootResult solved{};
     std::string printed;
     on_small_stack([&] {
         Console out = Console::to_string(printed);
-        result = solve_problem(*s, out);
+        ProgressLines progress(out);
+        solved = solve_problem(*s, progress);
+        result = solved.value;
     });
     // Evaluations happen only once all 19 eyes are filled.
     EXPECT_GT(s->counters.evaluations, 0U);

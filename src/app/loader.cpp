@@ -1,8 +1,8 @@
-#include "problem/loader.hpp"
+#include "app/loader.hpp"
 
 #include <cstdio>
 
-#include "problem/messages.hpp"
+#include "app/messages.hpp"
 
 namespace kadrelo {
 namespace {
@@ -15,7 +15,7 @@ inline constexpr int END_OF_FILE_BYTE = 0x1A;
 // lone CR is a character, 0x1A ends the file, and a failed read is an error
 // (a truncated grid must not pass for a valid problem).
 class ProblemReader {
-public:
+  public:
     explicit ProblemReader(std::FILE* file) : file_(file) {}
 
     int next() {
@@ -42,7 +42,7 @@ public:
         return c;
     }
 
-private:
+  private:
     int finish() { return ended_ = std::ferror(file_) ? READ_ERROR : END_OF_FILE; }
 
     std::FILE* file_;
@@ -50,7 +50,7 @@ private:
 };
 
 // Reads the grid; false on invalid content.
-bool read_grid(Stores& s, ProblemReader& reader, bool& target_found) {
+bool read_grid(Position& s, ProblemReader& reader, bool& target_found) {
     int row = 1;
     int column = 1;
     for (;;) {
@@ -90,7 +90,7 @@ bool read_grid(Stores& s, ProblemReader& reader, bool& target_found) {
 
 }  // namespace
 
-LoadResult load_problem(Stores& s, const char* path, Console& out) {
+LoadResult load_problem(Position& s, const char* path, Console& out) {
     s.reset_history();
     std::FILE* file = std::fopen(path, "rb");
     if (file == nullptr) {

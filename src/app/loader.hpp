@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "problem/console.hpp"
-#include "problem/stores.hpp"
+#include "app/console.hpp"
+#include "core/position.hpp"
 
 namespace kadrelo {
 
@@ -17,6 +17,6 @@ enum LoadResult : std::uint16_t {
 // Resets the history to its floor, clears the board and reads the grid at
 // `path` into the board, the candidates and the target. A file that cannot
 // be opened is reported here; invalid content is the caller's to report.
-LoadResult load_problem(Stores& s, const char* path, Console& out);
+LoadResult load_problem(Position& s, const char* path, Console& out);
 
 }  // namespace kadrelo

@@ -2,7 +2,7 @@
 // search and verdict.
 #pragma once
 
-#include "problem/console.hpp"
+#include "app/console.hpp"
 
 namespace kadrelo {
 

@@ -1,4 +1,4 @@
-#include "problem/console.hpp"
+#include "app/console.hpp"
 
 #include <unistd.h>
 
@@ -10,7 +10,9 @@ Console Console::to_file(std::FILE* file) {
     return Console(file, nullptr, isatty(fileno(file)) != 0);
 }
 
-Console Console::to_string(std::string& text) { return Console(nullptr, &text, false); }
+Console Console::to_string(std::string& text) {
+    return Console(nullptr, &text, false);
+}
 
 void Console::print(const char* format, ...) {
     if (file_ == nullptr && text_ == nullptr) return;
@@ -27,8 +29,8 @@ void Console::print(const char* format, ...) {
         if (length > 0) {
             const std::size_t old_size = text_->size();
             text_->resize(old_size + static_cast<std::size_t>(length) + 1);
-            std::vsnprintf(text_->data() + old_size, static_cast<std::size_t>(length) + 1,
-                           format, args);
+            std::vsnprintf(text_->data() + old_size, static_cast<std::size_t>(length) + 1, format,
+                           args);
             text_->resize(old_size + static_cast<std::size_t>(length));
         }
     }

@@ -15,6 +15,10 @@ struct Sample {
     std::string expected_utf8;
 };
 
+void PrintTo(const Sample& s, std::ostream* os) {
+    *os << s.file;
+}
+
 class SampleRun : public testing::TestWithParam<Sample> {};
 
 TEST_P(SampleRun, PrintsExactBytes) {

@@ -9,7 +9,7 @@
 namespace kadrelo {
 
 class Console {
-public:
+  public:
     // Writes to `file`; flushes after every print when it is a terminal.
     static Console to_file(std::FILE* file);
     // Appends to `text`, never flushes.
@@ -19,7 +19,7 @@ public:
 
     void print(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
-private:
+  private:
     Console(std::FILE* file, std::string* text, bool flush_each)
         : file_(file), text_(text), flush_each_(flush_each) {}
 

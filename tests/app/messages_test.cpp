@@ -1,6 +1,6 @@
 // The printed texts: every Shift_JIS literal must decode to the text written
 // beside it, and that text must be the one the program is meant to print.
-#include "problem/messages.hpp"
+#include "app/messages.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "problem/board_print.hpp"
+#include "app/board_print.hpp"
 
 namespace kadrelo {
 
-void print_board(const Stores& s, Console& out) {
+void print_board(const Position& s, Console& out) {
     for (int row = 1; row <= BOARD_SIZE; ++row) {
         char line[2 * BOARD_SIZE + 2];
         int length = 0;

@@ -4,14 +4,14 @@
 
 #include <cassert>
 
-#include "problem/stores.hpp"
+#include "core/position.hpp"
 
 namespace kadrelo {
 
 #ifndef NDEBUG
 class RestoreGuard {
   public:
-    explicit RestoreGuard(const Stores& s)
+    explicit RestoreGuard(const Position& s)
         : s_(s), board_(s.board), history_top_(s.history_top), move_store_top_(s.move_store_top) {}
     ~RestoreGuard() {
         assert(s_.board == board_);
@@ -22,7 +22,7 @@ class RestoreGuard {
     RestoreGuard& operator=(const RestoreGuard&) = delete;
 
   private:
-    const Stores& s_;
+    const Position& s_;
     std::array<Cell, BOARD_STORE_CELLS> board_;
     std::uint16_t history_top_;
     std::uint16_t move_store_top_;

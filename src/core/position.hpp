@@ -1,10 +1,9 @@
-// The fixed-size stores that the whole engine works on: the board with its
-// cell codes and geometry, the candidates, the target, the change stack
-// (`history`), the move store of the search and the root's move list.
+// The fixed-size stores of a position that every layer works on: the board
+// with its cell codes and geometry, the candidates, the target, the change
+// stack (`history`) and the move store of the search.
 #pragma once
 
 #include <array>
-#include <atomic>
 #include <cstdint>
 
 namespace kadrelo {
@@ -81,45 +80,10 @@ struct MoveEntry {
     std::int16_t order_score;
 };
 
-// What the engine counts while it searches; read by the benchmark and tests.
-struct Counters {
-    std::uint64_t nodes = 0;
-    std::uint64_t classifications = 0;
-    std::uint64_t evaluations = 0;
-    std::uint64_t memo_probes = 0;
-    std::uint64_t memo_hits = 0;  // probes that decided the node's result
-
-    Counters& operator+=(const Counters& other) {
-        nodes += other.nodes;
-        classifications += other.classifications;
-        evaluations += other.evaluations;
-        memo_probes += other.memo_probes;
-        memo_hits += other.memo_hits;
-        return *this;
-    }
-};
-
-// What the search calls once when its node count reaches a mark.
-class NodeAlarm {
-  public:
-    virtual void ring() = 0;
-
-  protected:
-    ~NodeAlarm() = default;
-};
-
-// Zobrist keys of the stones on the board; the search keeps them up to date
-// while a memo is in use.
-struct BoardKey {
-    std::uint64_t a = 0;
-    std::uint64_t b = 0;
-};
-
-class Memo;
-
-// Every store of one problem. The program creates one, the tests as many as
-// they like; nothing in it is allocated after construction.
-struct Stores {
+// The position of one problem: the board, the candidates and target, the
+// change stack and the move lists of the nodes on the search path. Nothing
+// in it is allocated after construction.
+struct Position {
     std::array<Cell, BOARD_STORE_CELLS> board{};
     std::array<Cell, BOARD_STORE_CELLS> scratch_board{};
 
@@ -134,27 +98,7 @@ struct Stores {
     std::array<MoveEntry, MOVE_STORE_CAPACITY> move_store{};
     std::uint16_t move_store_top = 0;
 
-    std::array<Point, CANDIDATE_CAPACITY> root_points{};
-    std::array<std::int16_t, CANDIDATE_CAPACITY> root_scores{};
-    Point best_point = 0;
-
-    std::int16_t liberty_count = 0;
-
-    Counters counters;
-    Memo* memo = nullptr;  // optional transposition memo; the search runs without one
-    BoardKey board_key;    // meaningful only while `memo` is set
-    // Set by the root when a helper's search has become useless; only searches
-    // with a memo look at it.
-    const std::atomic<bool>* stop = nullptr;
-    // Set when several threads search the problem, sharing the memo: nodes in
-    // progress are marked there, and a thread leaves another's for later.
-    bool spread = false;
-    // The root's stores only: when the node count reaches `alarm_at`, a search
-    // with a memo rings the alarm, once (the root then starts its helpers).
-    std::uint64_t alarm_at = UINT64_MAX;
-    NodeAlarm* alarm = nullptr;
-
-    Stores() { clear_board(); }
+    Position() { clear_board(); }
 
     // All cells EDGE, then the playing points EMPTY.
     void clear_board() {

@@ -1,5 +1,5 @@
 // The board picture: 13 lines of " X", " O" or " ." per cell.
-#include "problem/board_print.hpp"
+#include "app/board_print.hpp"
 
 #include <gtest/gtest.h>
 

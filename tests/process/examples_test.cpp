@@ -13,6 +13,10 @@ struct Example {
     const char* ending;  // progress lines and verdict, UTF-8
 };
 
+void PrintTo(const Example& e, std::ostream* os) {
+    *os << e.file;
+}
+
 class ExampleRun : public testing::TestWithParam<Example> {};
 
 TEST_P(ExampleRun, EndsWithTheExpectedVerdict) {

@@ -1,6 +1,6 @@
 // The problem file loader: the grid format, its byte rules, and the stores a
 // load leaves behind.
-#include "problem/loader.hpp"
+#include "app/loader.hpp"
 
 #include <gtest/gtest.h>
 

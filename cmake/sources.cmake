@@ -1,0 +1,20 @@
+# The source lists of the libraries, shared by the main build and the fuzz
+# build; paths are relative to the source tree's root.
+set(KADRELO_ROOT_DIR ${CMAKE_CURRENT_LIST_DIR}/..)
+
+# The engine: the core, the rules, the evaluation and the search.
+set(KADRELO_ENGINE_SOURCES
+  ${KADRELO_ROOT_DIR}/src/search/first_move_helpers.cpp
+  ${KADRELO_ROOT_DIR}/src/search/memo.cpp
+  ${KADRELO_ROOT_DIR}/src/search/root_search.cpp
+  ${KADRELO_ROOT_DIR}/src/search/search_nodes.cpp
+)
+
+# kadrelo's program: the command, the loader, the console and what it prints.
+set(KADRELO_APP_SOURCES
+  ${KADRELO_ROOT_DIR}/src/app/board_print.cpp
+  ${KADRELO_ROOT_DIR}/src/app/command.cpp
+  ${KADRELO_ROOT_DIR}/src/app/console.cpp
+  ${KADRELO_ROOT_DIR}/src/app/loader.cpp
+  ${KADRELO_ROOT_DIR}/src/app/report.cpp
+)

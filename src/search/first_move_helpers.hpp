@@ -1,0 +1,69 @@
+// Helper threads for one problem: they search Black's later first moves
+// ahead of the root, and once none is left, the first move the root is on,
+// beside it. They share their results with the root only through the memo.
+#pragma once
+
+#include <array>
+#include <memory>
+
+#include "search/search_nodes.hpp"
+#include "search/search_stores.hpp"
+
+namespace kadrelo {
+
+// A first move of Black with the parameters its search starts from.
+struct FirstMove {
+    Point point;
+    Value ko_run;
+    Value cap;
+};
+
+// The root's first moves in their order of tries.
+struct RootPlan {
+    std::array<FirstMove, CANDIDATE_CAPACITY> moves;
+    int count = 0;
+};
+
+// The search of a first move after it is played, with the window that the
+// root uses when the best value before it is `best`.
+Value search_after(Stores& s, const FirstMove& move, Value best);
+
+class FirstMoveHelpers;
+
+// The helpers of one root search. They start when the root's search rings
+// the alarm (after its first few thousand nodes, so that small problems
+// never pay for them), from stores as the root found the problem, kept
+// aside before the search. The root tells them where it is; whatever they
+// do, the root's own search and what it reports stay as they would be alone.
+class HelperThreads final : public NodeAlarm {
+  public:
+    // At most this many helpers: far more than the machines in view have cores.
+    static constexpr int MAX_HELPERS = 63;
+
+    HelperThreads(Stores& s, const RootPlan& plan, int helpers);
+    ~HelperThreads();
+    HelperThreads(const HelperThreads&) = delete;
+    HelperThreads& operator=(const HelperThreads&) = delete;
+
+    void ring() override;
+
+    // The root is at its move i and searches it now, with the best value
+    // `best` over the moves before.
+    void reach(int i, Value best);
+    // The root has searched its move i; `best` is its best value so far.
+    void publish(int i, Value best);
+    // The root has searched every first move: the helpers stop, and their
+    // counts join `total`.
+    void finish(Counters& total);
+
+  private:
+    Stores& s_;
+    const RootPlan& plan_;
+    int helpers_;
+    std::unique_ptr<Stores> initial_;
+    int current_ = 0;  // the root's progress, for helpers that start late
+    Value best_ = SCORE_FAIL;
+    std::unique_ptr<FirstMoveHelpers> running_;
+};
+
+}  // namespace kadrelo
