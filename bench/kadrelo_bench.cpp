@@ -33,6 +33,7 @@
 
 #include "app/console.hpp"
 #include "app/loader.hpp"
+#include "app/settings.hpp"
 #include "core/position.hpp"
 #include "search/memo.hpp"
 #include "search/root_search.hpp"
@@ -140,7 +141,7 @@ int main(int argc, char** argv) {
     bool hard = false;
     int repeat = 1;
     std::vector<Mode> modes;
-    const int all_threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    const int all_threads = available_processors();
     std::vector<std::string> filters;
     std::vector<std::string> files;
     for (int i = 1; i < argc; ++i) {

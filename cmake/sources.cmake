@@ -17,4 +17,5 @@ set(KADRELO_APP_SOURCES
   ${KADRELO_ROOT_DIR}/src/app/console.cpp
   ${KADRELO_ROOT_DIR}/src/app/loader.cpp
   ${KADRELO_ROOT_DIR}/src/app/report.cpp
+  ${KADRELO_ROOT_DIR}/src/app/settings.cpp
 )

@@ -1,8 +1,10 @@
 #include "app/command.hpp"
 
-#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
-#include <thread>
+#include <optional>
 
 #include "app/board_print.hpp"
 #include "app/loader.hpp"
@@ -13,7 +15,7 @@
 
 namespace kadrelo {
 
-int run_command(int argc, const char* const* argv, Console& out) {
+int run_command(int argc, const char* const* argv, Console& out, const RunSettings& settings) {
     out.print("%s", messages::TITLE);
     if (argc != 2) {
         out.print("%s", messages::USAGE);
@@ -32,13 +34,36 @@ int run_command(int argc, const char* const* argv, Console& out) {
             break;
     }
     print_board(s, out);
-    Memo memo;
-    s.memo = &memo;
+    std::optional<Memo> memo;
+    const std::size_t memo_bytes = settings.memo_bytes.value_or(Memo::DEFAULT_BYTES);
+    if (memo_bytes > 0) {
+        memo.emplace(memo_bytes);
+        s.memo = &*memo;
+    }
     ProgressLines progress(out);
-    const RootResult result = solve_problem(
-        s, progress, static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
+    const RootResult result = solve_problem(s, progress, settings.threads);
+    // With its reader gone, the search stops early: no verdict for it.
+    if (out.failed()) return EXIT_FAILED;
     print_verdict(result, out);
     return EXIT_ANALYSED;
+}
+
+int run_program(int argc, const char* const* argv) {
+    RunSettings settings;
+    std::string error;
+    if (!read_settings(std::getenv("KADRELO_THREADS"), std::getenv("KADRELO_MEMO_MB"),
+                       available_processors(), settings, error)) {
+        std::fputs(error.c_str(), stderr);
+        return EXIT_FAILED;
+    }
+    Console out = Console::to_file(stdout);
+    const int status = run_command(argc, argv, out, settings);
+    if (!out.flush()) {
+        std::fprintf(stderr, "kadrelo: cannot write to standard output: %s\n",
+                     std::strerror(out.errno_of_failure()));
+        return EXIT_FAILED;
+    }
+    return status;
 }
 
 }  // namespace kadrelo

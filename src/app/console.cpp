@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdarg>
 
 namespace kadrelo {
@@ -14,13 +15,26 @@ Console Console::to_string(std::string& text) {
     return Console(nullptr, &text, false);
 }
 
+void Console::fail() {
+    if (!failed_) errno_ = errno;
+    failed_ = true;
+}
+
+bool Console::flush() {
+    if (file_ != nullptr && !failed_ && (std::fflush(file_) != 0 || std::ferror(file_))) fail();
+    return !failed_;
+}
+
 void Console::print(const char* format, ...) {
-    if (file_ == nullptr && text_ == nullptr) return;
+    if ((file_ == nullptr && text_ == nullptr) || failed_) return;
     std::va_list args;
     va_start(args, format);
     if (file_ != nullptr) {
-        std::vfprintf(file_, format, args);
-        if (flush_each_) std::fflush(file_);
+        // A buffered write can fail on any later print that flushes the buffer.
+        errno = 0;
+        if (std::vfprintf(file_, format, args) < 0 || std::ferror(file_) ||
+            (flush_each_ && std::fflush(file_) != 0))
+            fail();
     } else {
         std::va_list measure;
         va_copy(measure, args);

@@ -15,6 +15,8 @@ class ProgressLines final : public RootListener {
     void no_legal_move() override;
     void searching(Point p) override;
     void searched(Point p, Value value) override;
+    // A failed write ends the search: nobody reads what follows.
+    bool keep_going() const override { return !out_.failed(); }
 
   private:
     Console& out_;

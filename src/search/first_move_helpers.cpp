@@ -120,6 +120,17 @@ class FirstMoveHelpers {
         root_moved_.notify_all();
     }
 
+    // The root stops before its last first move: no helper takes another
+    // move, and every search of a helper unwinds at once.
+    void abandon() {
+        next_.store(plan_.count, std::memory_order_relaxed);
+        root_done_.store(plan_.count, std::memory_order_release);
+        for (std::size_t h = 0; h != stores_.size(); ++h)
+            helper_[h].stop.store(true, std::memory_order_relaxed);
+        for (int i = 0; i != plan_.count; ++i) published_[i].store(true, std::memory_order_relaxed);
+        close();
+    }
+
   private:
     // A move's state: FREE, DONE, or the alpha of the helper searching it.
     static constexpr int FREE = 1000;
@@ -260,6 +271,12 @@ void HelperThreads::publish(int i, Value best) {
 void HelperThreads::finish(Counters& total) {
     if (!running_) return;
     running_->close();
+    running_->finish(&total);
+}
+
+void HelperThreads::abandon(Counters& total) {
+    if (!running_) return;
+    running_->abandon();
     running_->finish(&total);
 }
 

@@ -55,6 +55,9 @@ class HelperThreads final : public NodeAlarm {
     // The root has searched every first move: the helpers stop, and their
     // counts join `total`.
     void finish(Counters& total);
+    // The root stops before it has searched every first move: so do the
+    // helpers, at once, and their counts join `total`.
+    void abandon(Counters& total);
 
   private:
     Stores& s_;

@@ -90,6 +90,11 @@ RootResult solve_problem(Stores& s, RootListener& listener, int threads,
         listener.searched(move.point, value);
         if (value > result.value) result = {value, move.point};
         if (helper_threads) helper_threads->publish(i, result.value);
+        if (i + 1 != plan.count && !listener.keep_going()) {
+            if (helper_threads) helper_threads->abandon(s.counters);
+            helper_threads.reset();
+            break;
+        }
     }
     if (helper_threads) helper_threads->finish(s.counters);
     s.spread = false;

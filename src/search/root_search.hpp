@@ -24,6 +24,9 @@ class RootListener {
     // The search of the first move at p returned `value`: exact for the first
     // move, and for a later one exact where it reaches the best so far.
     virtual void searched(Point p, Value value) { (void)p, (void)value; }
+    // Asked after each first move: false ends the search there (its reader
+    // is gone), and the result then covers only the moves searched.
+    virtual bool keep_going() const { return true; }
 
   protected:
     ~RootListener() = default;

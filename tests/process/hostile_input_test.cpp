@@ -12,30 +12,12 @@
 #include "core/position.hpp"
 #include "support/position.hpp"
 #include "support/process.hpp"
+#include "support/temp_folder.hpp"
 
 namespace kadrelo::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-// A temporary folder for one test's files, removed with everything in it.
-class Scratch {
-  public:
-    Scratch() : folder_(fs::path(write_temp_file("")).parent_path()) {}
-    ~Scratch() { fs::remove_all(folder_); }
-    Scratch(const Scratch&) = delete;
-    Scratch& operator=(const Scratch&) = delete;
-
-    std::string file(const std::string& name, const std::string& content) const {
-        const fs::path path = folder_ / name;
-        std::ofstream(path, std::ios::binary) << content;
-        return path.string();
-    }
-    std::string path(const std::string& name) const { return (folder_ / name).string(); }
-
-  private:
-    fs::path folder_;
-};
 
 std::string bytes_of_generator(std::uint32_t seed, std::size_t size) {
     std::mt19937 generator(seed);  // the sequence is fixed by the standard
@@ -76,7 +58,7 @@ struct BadInput {
 };
 
 TEST(HostileInput, ProgramPrintsItsMessageAndExitStatus) {
-    const Scratch scratch;
+    const TempFolder scratch;
 
     // Thirteen lines of spaces and line feeds, the last holding a problem,
     // then a 64 GiB hole that reads as NUL bytes: only a reader that stops

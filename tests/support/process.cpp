@@ -2,11 +2,18 @@
 
 #include <fcntl.h>
 #include <iconv.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <filesystem>
 #include <stdexcept>
+#include <string_view>
+#include <thread>
 
 namespace kadrelo::test {
 namespace {
@@ -27,36 +34,88 @@ std::string read_all(int fd) {
 
 }  // namespace
 
-ProcessResult run_kadrelo(const std::vector<std::string>& args) {
+// The threads of process `pid` now, from /proc; 0 once it is gone.
+int threads_of(pid_t pid) {
+    const std::string folder = "/proc/" + std::to_string(pid) + "/task";
+    std::error_code error;
+    int count = 0;
+    for (auto it = std::filesystem::directory_iterator(folder, error);
+         !error && it != std::filesystem::directory_iterator(); it.increment(error))
+        ++count;
+    return count;
+}
+
+ProcessResult run_kadrelo(const std::vector<std::string>& args, const ProcessOptions& options) {
     int out_pipe[2];
     int err_pipe[2];
     if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0) throw std::runtime_error("pipe failed");
+    std::vector<std::string> words(options.wrapper);
+    words.push_back(KADRELO_BINARY);
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> env_words(options.env);
+    std::vector<char*> env;
+    // The options' variables replace any of the same name: getenv reads the first.
+    for (char** e = environ; *e != nullptr; ++e) {
+        const std::string_view entry(*e);
+        const bool replaced = std::any_of(env_words.begin(), env_words.end(), [&](const auto& w) {
+            return entry.substr(0, entry.find('=') + 1) == w.substr(0, w.find('=') + 1);
+        });
+        if (!replaced) env.push_back(*e);
+    }
+    for (std::string& e : env_words) env.push_back(e.data());
+    env.push_back(nullptr);
     const pid_t pid = fork();
     if (pid < 0) throw std::runtime_error("fork failed");
     if (pid == 0) {
+        if (!options.cgroup_procs.empty()) {
+            const int procs = open(options.cgroup_procs.c_str(), O_WRONLY);
+            const std::string self = std::to_string(getpid());
+            if (procs < 0 || write(procs, self.data(), self.size()) < 0) _exit(126);
+            close(procs);
+        }
+        if (options.close_out) signal(SIGPIPE, SIG_IGN);  // kept across exec
         const int null_in = open("/dev/null", O_RDONLY);
         dup2(null_in, 0);
-        dup2(out_pipe[1], 1);
+        if (options.out_path.empty()) {
+            dup2(out_pipe[1], 1);
+        } else {
+            const int out = open(options.out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            dup2(out, 1);
+        }
         dup2(err_pipe[1], 2);
         close(out_pipe[0]);
         close(err_pipe[0]);
-        std::vector<char*> argv;
-        std::string program = KADRELO_BINARY;
-        argv.push_back(program.data());
-        std::vector<std::string> copies(args);
-        for (std::string& a : copies) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execv(program.c_str(), argv.data());
+        execvpe(argv[0], argv.data(), env.data());
         _exit(127);
     }
     close(out_pipe[1]);
     close(err_pipe[1]);
+    if (options.close_out) close(out_pipe[0]);
     ProcessResult result;
+    std::atomic<bool> done{false};
+    std::thread watcher;
+    if (options.watch_threads) {
+        watcher = std::thread([&] {
+            while (!done.load()) {
+                result.most_threads = std::max(result.most_threads, threads_of(pid));
+                std::this_thread::sleep_for(std::chrono::microseconds(500));
+            }
+        });
+    }
     // stderr stays tiny (it should stay empty), so reading stdout first cannot block.
-    result.out = read_all(out_pipe[0]);
+    if (!options.close_out) result.out = read_all(out_pipe[0]);
     result.err = read_all(err_pipe[0]);
-    close(out_pipe[0]);
+    if (!options.close_out) close(out_pipe[0]);
     close(err_pipe[0]);
+    // The process is a zombie until reaped, so its pid stays its own while watched.
+    siginfo_t info;
+    while (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+    }
+    done.store(true);
+    if (watcher.joinable()) watcher.join();
     int wstatus = 0;
     while (waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
     }

@@ -7,14 +7,24 @@
 namespace kadrelo::test {
 
 struct ProcessResult {
-    std::string out;  // standard output, raw bytes
-    std::string err;  // standard error
-    int status = -1;  // exit status, or -1 when it did not exit normally
+    std::string out;       // standard output, raw bytes
+    std::string err;       // standard error
+    int status = -1;       // exit status, or -1 when it did not exit normally
+    int most_threads = 0;  // the most threads seen in the process, when watched
+};
+
+struct ProcessOptions {
+    std::vector<std::string> env{};      // "NAME=VALUE" added to the environment
+    std::vector<std::string> wrapper{};  // a command that runs the program, such as taskset
+    std::string out_path{};              // standard output to this file instead of a pipe
+    std::string cgroup_procs{};          // a cgroup.procs file the child joins before it starts
+    bool close_out = false;              // nobody reads standard output, and SIGPIPE is ignored
+    bool watch_threads = false;          // count the threads in /proc while it runs
 };
 
 // Runs the program with these arguments (not through a shell); standard
 // input is /dev/null.
-ProcessResult run_kadrelo(const std::vector<std::string>& args);
+ProcessResult run_kadrelo(const std::vector<std::string>& args, const ProcessOptions& options = {});
 
 // A file of the examples folder.
 std::string example_path(const std::string& name);

@@ -1,0 +1,141 @@
+// The settings from the environment, and the processors the process may use:
+// its affinity mask and the CPU quota of its cgroup.
+#include "app/settings.hpp"
+
+#include <gtest/gtest.h>
+#include <sched.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "support/temp_folder.hpp"
+
+namespace kadrelo::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct SettingCase {
+    const char* threads;  // nullptr: unset
+    const char* memo_mb;
+    int expected_threads;        // with 7 processors by default
+    long long expected_memo_mb;  // -1: the memo's own size
+    const char* error;           // nullptr: accepted
+};
+
+const char* const THREADS_ERROR =
+    "kadrelo: KADRELO_THREADS must be a whole number of threads, 1 or more, not \"";
+const char* const MEMO_ERROR =
+    "kadrelo: KADRELO_MEMO_MB must be a whole number of MiB from 0 to 65536, not \"";
+
+TEST(ReadSettings, AcceptsWholeNumbersAndRejectsTheRestWithTheirValue) {
+    const SettingCase cases[] = {
+        {nullptr, nullptr, 7, -1, nullptr},
+        {"", "", 7, -1, nullptr},  // empty is unset
+        {"1", nullptr, 1, -1, nullptr},
+        {"4", nullptr, 4, -1, nullptr},
+        {"99999", nullptr, MAX_THREADS, -1, nullptr},
+        {"123456789012345678901234567890", nullptr, MAX_THREADS, -1, nullptr},
+        {"0", nullptr, 0, 0, "0"},
+        {"-1", nullptr, 0, 0, "-1"},
+        {"x", nullptr, 0, 0, "x"},
+        {"+4", nullptr, 0, 0, "+4"},
+        {" 4", nullptr, 0, 0, " 4"},
+        {"1.5", nullptr, 0, 0, "1.5"},
+        {nullptr, "0", 7, 0, nullptr},
+        {nullptr, "16", 7, 16, nullptr},
+        {nullptr, "65536", 7, 65536, nullptr},
+        {nullptr, "65537", 0, 0, "65537"},
+        {nullptr, "-1", 0, 0, "-1"},
+        {nullptr, "99999999999999999999999", 0, 0, "99999999999999999999999"},
+        {nullptr, "1M", 0, 0, "1M"},
+    };
+    for (const SettingCase& c : cases) {
+        SCOPED_TRACE(std::string(c.threads ? c.threads : "(unset)") + " / " +
+                     (c.memo_mb ? c.memo_mb : "(unset)"));
+        RunSettings settings;
+        std::string error;
+        const bool ok = read_settings(c.threads, c.memo_mb, 7, settings, error);
+        if (c.error != nullptr) {
+            EXPECT_FALSE(ok);
+            const std::string start = c.threads != nullptr ? THREADS_ERROR : MEMO_ERROR;
+            EXPECT_EQ(error, start + c.error + "\"\n");
+            continue;
+        }
+        ASSERT_TRUE(ok) << error;
+        EXPECT_EQ(settings.threads, c.expected_threads);
+        if (c.expected_memo_mb < 0) {
+            EXPECT_FALSE(settings.memo_bytes.has_value());
+        } else {
+            ASSERT_TRUE(settings.memo_bytes.has_value());
+            EXPECT_EQ(*settings.memo_bytes, static_cast<std::size_t>(c.expected_memo_mb) << 20);
+        }
+    }
+}
+
+// A cgroup file tree in a temporary folder, the mount points below it.
+class CgroupTree {
+  public:
+    void file(const std::string& path, const std::string& text) const {
+        folder_.file(path.substr(1), text);
+    }
+    std::string prefix() const { return folder_.path(""); }
+
+  private:
+    TempFolder folder_;
+};
+
+const char* const V2_MOUNT = "42 32 0:39 / /sys/fs/cgroup rw,relatime - cgroup2 cgroup2 rw\n";
+const char* const V1_MOUNT =
+    "33 32 0:30 / /sys/fs/cgroup/cpu,cpuacct rw,relatime - cgroup cgroup rw,cpu,cpuacct\n"
+    "36 32 0:33 / /sys/fs/cgroup/memory rw,relatime - cgroup cgroup rw,memory\n";
+
+TEST(CgroupCpuLimit, SmallestQuotaAlongThePathRoundedUp) {
+    const CgroupTree tree;
+    // v2: the job's own folder sets none, its parent 1.5 processors, the
+    // root 4: 2 processors.
+    tree.file("/sys/fs/cgroup/batch/job/cpu.max", "max 100000\n");
+    tree.file("/sys/fs/cgroup/batch/cpu.max", "150000 100000\n");
+    tree.file("/sys/fs/cgroup/cpu.max", "400000 100000\n");
+    EXPECT_EQ(cgroup_cpu_limit(V2_MOUNT, "0::/batch/job\n", tree.prefix()), 2);
+    EXPECT_EQ(cgroup_cpu_limit(V2_MOUNT, "0::/\n", tree.prefix()), 4);
+    // No quota anywhere, or no v2 line.
+    EXPECT_EQ(cgroup_cpu_limit(V2_MOUNT, "0::/other\n", tree.prefix()), 4);
+    EXPECT_EQ(cgroup_cpu_limit(V2_MOUNT, "1:cpu:/batch\n", tree.prefix()), 0);
+    EXPECT_EQ(cgroup_cpu_limit("", "0::/batch/job\n", tree.prefix()), 0);
+
+    // v1: the cpu controller's folder, quota -1 meaning none.
+    tree.file("/sys/fs/cgroup/cpu,cpuacct/web/cpu.cfs_quota_us", "-1\n");
+    tree.file("/sys/fs/cgroup/cpu,cpuacct/web/cpu.cfs_period_us", "100000\n");
+    tree.file("/sys/fs/cgroup/cpu,cpuacct/batch/cpu.cfs_quota_us", "100000\n");
+    tree.file("/sys/fs/cgroup/cpu,cpuacct/batch/cpu.cfs_period_us", "100000\n");
+    EXPECT_EQ(cgroup_cpu_limit(V1_MOUNT, "4:memory:/batch\n2:cpu,cpuacct:/web\n", tree.prefix()),
+              0);
+    EXPECT_EQ(cgroup_cpu_limit(V1_MOUNT, "2:cpu,cpuacct:/batch\n", tree.prefix()), 1);
+
+    // A container's mount shows its own subtree: the path is read below the
+    // mount's root.
+    const std::string container = "50 40 0:39 /pod/box /sys/fs/cgroup rw - cgroup2 cgroup2 rw\n";
+    tree.file("/sys/fs/cgroup/inner/cpu.max", "300000 100000\n");
+    EXPECT_EQ(cgroup_cpu_limit(container, "0::/pod/box/inner\n", tree.prefix()), 3);
+}
+
+TEST(AvailableProcessors, FollowsTheAffinityMask) {
+    cpu_set_t saved;
+    ASSERT_EQ(sched_getaffinity(0, sizeof saved, &saved), 0);
+    int first = 0;
+    while (!CPU_ISSET(first, &saved)) ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    const int with_one = available_processors();
+    ASSERT_EQ(sched_setaffinity(0, sizeof saved, &saved), 0);
+    EXPECT_EQ(with_one, 1);
+    EXPECT_GE(available_processors(), 1);
+    EXPECT_LE(available_processors(), std::min(CPU_COUNT(&saved), MAX_THREADS));
+}
+
+}  // namespace
+}  // namespace kadrelo::test

@@ -1,0 +1,122 @@
+// The program on a shared machine: the threads it starts follow the cores it
+// is given and its settings, the bytes stay the same whatever they are, and
+// output that cannot be written fails the run.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "support/process.hpp"
+
+namespace kadrelo::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Long enough (tens of thousands of nodes) that helper threads start.
+std::string busy_problem() {
+    return std::string(KADRELO_SOURCE_DIR) + "/bench/problems/live10_cutting_stone.txt";
+}
+
+TEST(SharedMachine, SameBytesForEveryThreadCountAndMemo) {
+    const ProcessResult reference = run_kadrelo({busy_problem()});
+    ASSERT_EQ(reference.status, 0);
+    ASSERT_EQ(reference.err, "");
+    const std::vector<ProcessOptions> settings = {
+        {.env = {"KADRELO_THREADS=1"}},     {.env = {"KADRELO_THREADS=4"}},
+        {.env = {"KADRELO_THREADS=99999"}}, {.env = {"KADRELO_MEMO_MB=0"}},
+        {.env = {"KADRELO_MEMO_MB=1"}},     {.wrapper = {"taskset", "-c", "0"}},
+    };
+    for (const ProcessOptions& options : settings) {
+        SCOPED_TRACE(options.env.empty() ? "taskset -c 0" : options.env[0]);
+        const ProcessResult run = run_kadrelo({busy_problem()}, options);
+        EXPECT_EQ(run.out, reference.out);
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.status, 0);
+    }
+}
+
+TEST(SharedMachine, BadSettingsAreErrorsBeforeAnyOutput) {
+    struct Case {
+        const char* variable;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"KADRELO_THREADS=0",
+         "KADRELO_THREADS must be a whole number of threads, 1 or more, not \"0\""},
+        {"KADRELO_THREADS=-1",
+         "KADRELO_THREADS must be a whole number of threads, 1 or more, not \"-1\""},
+        {"KADRELO_THREADS=x",
+         "KADRELO_THREADS must be a whole number of threads, 1 or more, not \"x\""},
+        {"KADRELO_MEMO_MB=x",
+         "KADRELO_MEMO_MB must be a whole number of MiB from 0 to 65536, not \"x\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.variable);
+        const ProcessResult run =
+            run_kadrelo({example_path("sample4_ko_retake.txt")}, {.env = {c.variable}});
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, std::string("kadrelo: ") + c.message + "\n");
+        EXPECT_EQ(run.status, 1);
+    }
+}
+
+TEST(SharedMachine, ThreadsFollowTheAffinityAndTheSetting) {
+    const ProcessResult one_core =
+        run_kadrelo({busy_problem()}, {.wrapper = {"taskset", "-c", "0"}, .watch_threads = true});
+    EXPECT_EQ(one_core.status, 0);
+    EXPECT_EQ(one_core.most_threads, 1);
+    const ProcessResult two =
+        run_kadrelo({busy_problem()}, {.env = {"KADRELO_THREADS=2"}, .watch_threads = true});
+    EXPECT_EQ(two.status, 0);
+    EXPECT_GE(two.most_threads, 1);
+    EXPECT_LE(two.most_threads, 2);
+}
+
+// The cgroup folder of the cpu controller, v1 or v2, where this process may
+// make one; empty where it may not.
+std::string cpu_cgroup_parent() {
+    if (fs::exists("/sys/fs/cgroup/cpu/cpu.cfs_quota_us")) return "/sys/fs/cgroup/cpu";
+    std::ifstream controllers("/sys/fs/cgroup/cgroup.subtree_control");
+    std::string word;
+    while (controllers >> word)
+        if (word == "cpu") return "/sys/fs/cgroup";
+    return "";
+}
+
+TEST(SharedMachine, CgroupQuotaGivesItsShare) {
+    const std::string parent = cpu_cgroup_parent();
+    if (parent.empty()) GTEST_SKIP() << "no cpu controller to make a cgroup in";
+    const fs::path group = fs::path(parent) / ("kadrelo-test-" + std::to_string(getpid()));
+    std::error_code error;
+    if (!fs::create_directory(group, error)) GTEST_SKIP() << "cannot make a cgroup here";
+    const bool v1 = fs::exists(group / "cpu.cfs_quota_us");
+    {
+        std::ofstream quota(group / (v1 ? "cpu.cfs_quota_us" : "cpu.max"));
+        quota << (v1 ? "100000" : "100000 100000");  // one processor's worth
+    }
+    const ProcessResult reference = run_kadrelo({busy_problem()});
+    const ProcessResult run =
+        run_kadrelo({busy_problem()},
+                    {.cgroup_procs = (group / "cgroup.procs").string(), .watch_threads = true});
+    fs::remove(group, error);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, reference.out);
+    EXPECT_EQ(run.most_threads, 1);
+}
+
+TEST(SharedMachine, OutputThatCannotBeWrittenFailsTheRun) {
+    const ProcessResult full =
+        run_kadrelo({example_path("sample4_ko_retake.txt")}, {.out_path = "/dev/full"});
+    EXPECT_EQ(full.status, 1);
+    EXPECT_EQ(full.err, "kadrelo: cannot write to standard output: No space left on device\n");
+    const ProcessResult closed = run_kadrelo({busy_problem()}, {.close_out = true});
+    EXPECT_EQ(closed.status, 1);
+    EXPECT_EQ(closed.err, "kadrelo: cannot write to standard output: Broken pipe\n");
+}
+
+}  // namespace
+}  // namespace kadrelo::test
