@@ -4,7 +4,8 @@
 // signature of the search: any change of search behaviour changes it.
 //
 //   kadrelo_bench [--fast] [--corpus] [--hard] [--file=PATH] [--repeat=N]
-//                 [--memo=off|on|both] [--threads=LIST] [NAME...]
+//                 [--memo=off|on|both] [--guided=off|on|both] [--threads=LIST]
+//                 [NAME...]
 //
 // --fast      only the quick problems (the ones the signature test runs)
 // --corpus    also a few problems of the shared corpus, when it lies beside
@@ -15,6 +16,8 @@
 // --repeat=N  solve each problem N times and report the fastest run
 // --memo=M    off: plain search (the signature), on: with the transposition
 //             memo, both (the default): one row for each, off first
+// --guided=G  with the memo, the guided search (on, the default), the plain
+//             order everywhere (off, shown as "on/u"), or one row for each
 // --threads=L with the memo, once per thread count of the comma-separated
 //             list L ("all" is every core), e.g. --threads=1,2,4,all; the
 //             totals end with each count's speed-up over the first
@@ -67,11 +70,14 @@ constexpr const char* HARD[] = {"cho1-0468", "cho1-0020", "cho3-0175", "ld_owl-3
 struct Mode {
     bool memo;
     int threads;
+    bool guided = true;
 };
 
 std::string mode_name(const Mode& mode) {
     if (!mode.memo) return "off";
-    return mode.threads == 1 ? "on" : "on/" + std::to_string(mode.threads) + "t";
+    std::string name = mode.guided ? "on" : "on/u";
+    if (mode.threads != 1) name.append("/").append(std::to_string(mode.threads)).append("t");
+    return name;
 }
 
 struct Job {
@@ -94,6 +100,7 @@ bool solve(const Job& job, const Mode& mode, Memo* memo, Outcome& outcome) {
     Console quiet = Console::silent();
     if (load_problem(s, job.path.c_str(), quiet) != LOAD_VALID) return false;
     s.memo = mode.memo ? memo : nullptr;
+    s.guided = mode.guided;
     const auto start = std::chrono::steady_clock::now();
     QuietRoot listener;
     const RootResult result = solve_problem(s, listener, mode.threads);
@@ -128,7 +135,7 @@ void print_row(const char* name, const char* candidates, const char* value, cons
 int usage() {
     std::fprintf(stderr,
                  "usage: kadrelo_bench [--fast] [--corpus] [--hard] [--file=PATH] [--repeat=N] "
-                 "[--memo=off|on|both] "
+                 "[--memo=off|on|both] [--guided=off|on|both] "
                  "[--threads=1,2,4,all] [NAME...]\n");
     return 2;
 }
@@ -141,6 +148,7 @@ int main(int argc, char** argv) {
     bool hard = false;
     int repeat = 1;
     std::vector<Mode> modes;
+    std::vector<bool> guided = {true};
     const int all_threads = available_processors();
     std::vector<std::string> filters;
     std::vector<std::string> files;
@@ -163,6 +171,12 @@ int main(int argc, char** argv) {
             modes = {{true, 1}};
         } else if (arg == "--memo=both") {
             modes = {{false, 1}, {true, 1}};
+        } else if (arg == "--guided=off") {
+            guided = {false};
+        } else if (arg == "--guided=on") {
+            guided = {true};
+        } else if (arg == "--guided=both") {
+            guided = {false, true};
         } else if (arg.starts_with("--threads=")) {
             modes.clear();
             std::string list(arg.substr(std::strlen("--threads=")));
@@ -181,6 +195,16 @@ int main(int argc, char** argv) {
         }
     }
     if (modes.empty()) modes = {{false, 1}, {true, 1}};
+    // Each memo mode once for each guided setting, plain first.
+    std::vector<Mode> expanded;
+    for (const Mode& mode : modes) {
+        if (!mode.memo) {
+            expanded.push_back(mode);
+            continue;
+        }
+        for (const bool g : guided) expanded.push_back({true, mode.threads, g});
+    }
+    modes = expanded;
 
     const std::filesystem::path source = KADRELO_SOURCE_DIR;
     std::vector<Job> jobs;

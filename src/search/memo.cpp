@@ -198,7 +198,8 @@ bool Memo::read(const Entry& e, const MemoKey& key, Content& content) const {
     content.last_alpha = static_cast<std::int16_t>(data >> 32);
     content.last_beta = static_cast<std::int16_t>(data >> 48);
     content.last_result = static_cast<std::int16_t>(extra);
-    content.work = static_cast<std::uint32_t>(extra >> 16);  // bits 16 to 47
+    content.work = static_cast<std::uint32_t>(extra >> 16) & WORK_MAX;  // bits 16 to 39
+    content.best = static_cast<Point>(extra >> 40 & 0xff);
     return true;
 }
 
@@ -210,6 +211,7 @@ void Memo::write(Entry& e, const MemoKey& key, const Content& content) const {
                                bits(content.last_alpha) << 32 | bits(content.last_beta) << 48;
     const std::uint64_t extra = bits(content.last_result) |
                                 static_cast<std::uint64_t>(content.work) << 16 |
+                                static_cast<std::uint64_t>(content.best) << 40 |
                                 static_cast<std::uint64_t>(generation_) << 48;
     put(e.check_a, key.a ^ data ^ extra);
     put(e.check_b, key.b ^ data);
@@ -219,15 +221,17 @@ void Memo::write(Entry& e, const MemoKey& key, const Content& content) const {
 
 std::uint32_t Memo::work_of(const Entry& e) const {
     const std::uint64_t extra = load(e.extra);
-    return extra >> 48 == generation_ ? static_cast<std::uint32_t>(extra >> 16) : 0;
+    return extra >> 48 == generation_ ? static_cast<std::uint32_t>(extra >> 16) & WORK_MAX : 0;
 }
 
 bool Memo::probe(const MemoKey& key, bool black_to_move, bool order_free, Value alpha, Value beta,
-                 Value& result) const {
+                 Value& result, Point& best) const {
     const Entry* slots = bucket(key);
     Content e;
+    best = NO_MOVE;
     for (std::size_t w = 0; w != WAYS; ++w) {
         if (!read(slots[w], key, e)) continue;
+        best = e.best;
         if (e.lower == e.upper && alpha < e.lower && e.lower < beta) {
             result = e.lower;
         } else if (black_to_move && e.upper <= alpha) {
@@ -248,7 +252,8 @@ bool Memo::probe(const MemoKey& key, bool black_to_move, bool order_free, Value 
     return false;
 }
 
-void Memo::store(const MemoKey& key, Value alpha, Value beta, Value result, std::uint64_t work) {
+void Memo::store(const MemoKey& key, Value alpha, Value beta, Value result, std::uint64_t work,
+                 Point best) {
     Entry* slots = bucket(key);
     Entry* slot = nullptr;
     Content e;
@@ -257,7 +262,7 @@ void Memo::store(const MemoKey& key, Value alpha, Value beta, Value result, std:
     if (slot == nullptr) {
         // The entry that stands for less work gives way.
         slot = work_of(slots[0]) <= work_of(slots[1]) ? &slots[0] : &slots[1];
-        e = Content{NO_BOUND_LOW, NO_BOUND_HIGH, 0, 0, 0, 0};
+        e = Content{NO_BOUND_LOW, NO_BOUND_HIGH, 0, 0, 0, 0, NO_MOVE};
     }
     // What the result proves about the full-width value V.
     if (result <= alpha) {
@@ -270,8 +275,8 @@ void Memo::store(const MemoKey& key, Value alpha, Value beta, Value result, std:
     e.last_alpha = alpha;
     e.last_beta = beta;
     e.last_result = result;
-    e.work =
-        std::max(e.work, static_cast<std::uint32_t>(std::min<std::uint64_t>(work, UINT32_MAX)));
+    e.work = std::max(e.work, static_cast<std::uint32_t>(std::min<std::uint64_t>(work, WORK_MAX)));
+    if (best != NO_MOVE) e.best = best;
     write(*slot, key, e);
 }
 

@@ -23,6 +23,10 @@
 // answers the call. At the root's children the value is printed and only the
 // rules above apply. Every byte printed is the same as without the memo.
 //
+// An entry also keeps the node's best move, the one that last raised alpha
+// (lowered beta) or made the cut-off: only a hint for the order of tries,
+// which is free below the root's children.
+//
 // Entries are written and read without locks: each is four 64-bit words whose
 // first two hold the key mixed with the data, so that a read that meets half
 // of one write and half of another fails its check and counts as a miss.
@@ -38,6 +42,13 @@
 namespace kadrelo {
 
 using MemoKey = BoardKey;
+
+// Best moves as an entry keeps them: a point, or one of these two, which are
+// no playing points.
+inline constexpr Point NO_MOVE = 0;
+inline constexpr Point PASS_MOVE = 1;
+static_assert(!is_playing_point(NO_MOVE) && !is_playing_point(PASS_MOVE) &&
+              LAST_PLAYING_POINT <= 0xff);
 
 class Memo {
   public:
@@ -69,9 +80,17 @@ class Memo {
     // True when the stored knowledge decides the result of this call.
     // `order_free`: the caller ignores which value a Black node returns at or
     // above beta, or a White node at or below alpha (every caller but the root).
+    // Where it does not decide, `best` is the stored best move (NO_MOVE if none).
     bool probe(const MemoKey& key, bool black_to_move, bool order_free, Value alpha, Value beta,
-               Value& result) const;
-    void store(const MemoKey& key, Value alpha, Value beta, Value result, std::uint64_t work);
+               Value& result, Point& best) const;
+    bool probe(const MemoKey& key, bool black_to_move, bool order_free, Value alpha, Value beta,
+               Value& result) const {
+        Point best;
+        return probe(key, black_to_move, order_free, alpha, beta, result, best);
+    }
+    // `best`: the move that decided the result, NO_MOVE to keep the stored one.
+    void store(const MemoKey& key, Value alpha, Value beta, Value result, std::uint64_t work,
+               Point best = NO_MOVE);
 
     // Marks of the nodes in progress, for threads that share a search to
     // spread over the tree. A node is OWNED by the thread that marked it
@@ -88,7 +107,7 @@ class Memo {
         mutable std::uint64_t check_a;  // key.a ^ data ^ extra
         mutable std::uint64_t check_b;  // key.b ^ data
         mutable std::uint64_t data;     // lower, upper, last_alpha, last_beta
-        mutable std::uint64_t extra;    // last_result, work, generation
+        mutable std::uint64_t extra;    // last_result, work, best, generation
     };
     static_assert(sizeof(Entry) == 32);
     static std::uint64_t load(std::uint64_t& word) {
@@ -105,8 +124,10 @@ class Memo {
         std::int16_t last_alpha;
         std::int16_t last_beta;
         std::int16_t last_result;
-        std::uint32_t work;  // nodes the search below took: what the entry is worth
+        std::uint32_t work;  // nodes the search below took (saturating): what the entry is worth
+        Point best;
     };
+    static constexpr std::uint32_t WORK_MAX = (std::uint32_t{1} << 24) - 1;
 
     static constexpr std::size_t WAYS = 2;  // one cache line per bucket
     static constexpr std::size_t MARK_SLOTS = std::size_t{1} << 15;

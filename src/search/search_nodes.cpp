@@ -111,15 +111,85 @@ constexpr bool is_ko_retake(std::int16_t order_score) {
     return order_score < -KO_CAPTURE_PENALTY;
 }
 
+// The ko_run and cap that a move hands to its child.
+template <Cell Colour>
+void child_parameters(const MoveEntry& move, int ko_count, Value ko_run, Value cap,
+                      Value& child_ko_run, Value& child_cap) {
+    child_ko_run = 0;
+    child_cap = cap;
+    if (!is_ko_class(move.order_score)) return;
+    child_ko_run = ko_count == 1 ? static_cast<Value>(ko_run + 1) : Value{0};
+    // Black pays for ko: the first capture from a full score costs 1, every
+    // other ko move (a retake always) costs KO_DEDUCTION. White's ko moves
+    // cost nothing.
+    if (Colour == BLACK)
+        child_cap = !is_ko_retake(move.order_score) && cap == SCORE_FULL
+                        ? SCORE_FIRST_KO
+                        : static_cast<Value>(cap - KO_DEDUCTION);
+}
+
+// How a node with a memo may order its tries. Learning goes on at every such
+// node; the order changes only where it is free.
+struct Guide {
+    Point hint;  // the memo's best move, tried first
+    bool free;
+};
+
+// Among the entries [block_start, active_end), the move to try where the order
+// is free: the memo's best move, then by history, ties by the plain order
+// score. (Killer moves per depth cost more than they saved.)
+template <Cell Colour>
+int pick_guided(const Stores& s, int block_start, int active_end, Point hint) {
+    const auto& history = s.hints.history[Colour == BLACK];
+    return pick_move(block_start, active_end, [&](int i) {
+        const MoveEntry& m = s.move_store[i];
+        if (m.point == hint) return 1 << 30;
+        return history[m.point] << 9 | (m.order_score + 256);
+    });
+}
+
+// A move that made a cut-off gains history, far more the higher up it was,
+// since a cut-off there saves far more.
+template <Cell Colour>
+void learn_cut_off(Stores& s, Value depth, Point p) {
+    if (p == PASS_MOVE) return;
+    auto& history = s.hints.history[Colour == BLACK];
+    const int bonus = 1 << (DEPTH_LIMIT - depth) / 3;
+    if (history[p] + bonus > UINT16_MAX)
+        for (std::uint16_t& h : history) h = static_cast<std::uint16_t>(h / 2);
+    history[p] = static_cast<std::uint16_t>(history[p] + bonus);
+}
+
 // A node's expansion: the move list, the tries and the pass. Black
 // raises alpha, White lowers beta; a node ends when they meet. With
 // `may_defer`, every try after the first is exclusive: a child that another
-// thread is on waits for a second pass over the deferred moves.
+// thread is on waits for a second pass over the deferred moves. `best` is the
+// move that last raised alpha (lowered beta), NO_MOVE if none did.
 template <Cell Colour>
 Value expand(Stores& s, Value depth, Value passes, Value ko_run, Value cap, Value alpha, Value beta,
-             bool may_defer) {
+             bool may_defer, const Guide* guide, Point& best) {
     constexpr bool black = Colour == BLACK;
     Value value;
+    best = NO_MOVE;
+    // True at a cut-off.
+    const auto take = [&](Value v, Point p) {
+        if (black ? v > alpha : v < beta) {
+            (black ? alpha : beta) = v;
+            best = p;
+        }
+        if (alpha < beta) return false;
+        if (guide != nullptr) learn_cut_off<Colour>(s, depth, p);
+        return true;
+    };
+    const auto pass = [&] {
+        return search_child<!black>(s, depth, static_cast<Value>(passes + 1), 0, cap, alpha, beta,
+                                    false);
+    };
+    const bool guided = guide != nullptr && guide->free;
+    // Trying the pass first wherever the static judgement favours the side to
+    // move costs far more than it saves: only where it was the best move.
+    const bool pass_first = guided && guide->hint == PASS_MOVE;
+    if (pass_first && take(pass(), PASS_MOVE)) return black ? alpha : beta;
 
     const int block_start = s.move_store_top;
     const int ko_count = build_move_list<Colour>(s, memo_to_prefetch(s, depth), depth, cap);
@@ -127,20 +197,12 @@ Value expand(Stores& s, Value depth, Value passes, Value ko_run, Value cap, Valu
     bool exclusive = false;
     for (;;) {
         while (active_end != block_start) {
-            const int tried = pick_from_block(s, block_start, active_end);
+            const int tried = guided ? pick_guided<Colour>(s, block_start, active_end, guide->hint)
+                                     : pick_from_block(s, block_start, active_end);
             const MoveEntry move = s.move_store[tried];
-            Value child_ko_run = 0;
-            Value child_cap = cap;
-            if (is_ko_class(move.order_score)) {
-                child_ko_run = ko_count == 1 ? static_cast<Value>(ko_run + 1) : Value{0};
-                // Black pays for ko: the first capture from a full score costs 1,
-                // every other ko move (a retake always) costs KO_DEDUCTION.
-                // White's ko moves cost nothing.
-                if (black)
-                    child_cap = !is_ko_retake(move.order_score) && cap == SCORE_FULL
-                                    ? SCORE_FIRST_KO
-                                    : static_cast<Value>(cap - KO_DEDUCTION);
-            }
+            Value child_ko_run;
+            Value child_cap;
+            child_parameters<Colour>(move, ko_count, ko_run, cap, child_ko_run, child_cap);
             const MemoKey keys = play_keyed<Colour>(s, move.point);
             value = search_child<!black>(s, static_cast<Value>(depth + 1), 0, child_ko_run,
                                          child_cap, alpha, beta, exclusive);
@@ -150,8 +212,7 @@ Value expand(Stores& s, Value depth, Value passes, Value ko_run, Value cap, Valu
                 continue;
             }
             exclusive = may_defer;
-            if (black ? value > alpha : value < beta) (black ? alpha : beta) = value;
-            if (alpha >= beta) {
+            if (take(value, move.point)) {
                 s.move_store_top = static_cast<std::uint16_t>(block_start);
                 return black ? alpha : beta;
             }
@@ -161,10 +222,9 @@ Value expand(Stores& s, Value depth, Value passes, Value ko_run, Value cap, Valu
         active_end = s.move_store_top;
         exclusive = false;
     }
-    value =
-        search_child<!black>(s, depth, static_cast<Value>(passes + 1), 0, cap, alpha, beta, false);
-    if (black) return value > alpha ? value : alpha;
-    return value < beta ? value : beta;
+    // The pass; a Black node returns at least alpha, a White one at most beta.
+    if (!pass_first) take(pass(), PASS_MOVE);
+    return black ? alpha : beta;
 }
 
 bool abandoned(const Stores& s) {
@@ -176,7 +236,8 @@ bool abandoned(const Stores& s) {
     s.alarm->ring();
 }
 
-using Expand = Value (*)(Stores&, Value, Value, Value, Value, Value, Value, bool);
+using Expand = Value (*)(Stores&, Value, Value, Value, Value, Value, Value, bool, const Guide*,
+                         Point&);
 
 // The node around its expansion: counting, the terminal tests, and the memo.
 // An exclusive call of a node that another thread is searching returns
@@ -189,10 +250,11 @@ Value search_node(Stores& s, Value depth, Value passes, Value ko_run, Value cap,
     if (terminal_value(s, depth, passes, ko_run, cap, value)) return value;
     KADRELO_RESTORE_GUARD(s);
     Memo* memo = s.memo;
+    Point best;
     // A node at depth 19 has only children that end at once: a probe would cost
     // it more than it can save.
     if (memo == nullptr || depth >= DEPTH_LIMIT - 1)
-        return expand_node(s, depth, passes, ko_run, cap, alpha, beta, false);
+        return expand_node(s, depth, passes, ko_run, cap, alpha, beta, false, nullptr, best);
     // An abandoned search unwinds at once; nothing it returns from here on is
     // stored, since it may rest on children that gave up.
     if (abandoned(s)) return SCORE_FAIL;
@@ -203,7 +265,8 @@ Value search_node(Stores& s, Value depth, Value passes, Value ko_run, Value cap,
     // The root prints the value of each of its children, whatever it is: there
     // the order of tries stays as it is, and the memo answers only exactly.
     const bool order_free = BlackToMove || depth != 1 || passes != 0;
-    if (memo->probe(key, BlackToMove, order_free, alpha, beta, value)) {
+    Point hint;
+    if (memo->probe(key, BlackToMove, order_free, alpha, beta, value, hint)) {
         ++s.counters.memo_hits;
         return value;
     }
@@ -215,9 +278,11 @@ Value search_node(Stores& s, Value depth, Value passes, Value ko_run, Value cap,
         marked = claim == Memo::Claim::OWNED;
     }
     const std::uint64_t nodes_before = s.counters.nodes;
-    value = expand_node(s, depth, passes, ko_run, cap, alpha, beta, spread && order_free);
+    const Guide guide{hint, order_free};
+    value = expand_node(s, depth, passes, ko_run, cap, alpha, beta, spread && order_free,
+                        s.guided ? &guide : nullptr, best);
     if (marked) memo->release(key);
-    if (!abandoned(s)) memo->store(key, alpha, beta, value, s.counters.nodes - nodes_before);
+    if (!abandoned(s)) memo->store(key, alpha, beta, value, s.counters.nodes - nodes_before, best);
     return value;
 }
 
@@ -248,7 +313,10 @@ Value search_white_as_helper(Stores& s, Value depth, Value passes, Value ko_run,
                              Value alpha, Value beta) {
     Value value;
     if (terminal_value(s, depth, passes, ko_run, cap, value)) return value;
-    return expand<WHITE>(s, depth, passes, ko_run, cap, alpha, beta, s.spread);
+    Point best;
+    const Guide guide{NO_MOVE, false};
+    return expand<WHITE>(s, depth, passes, ko_run, cap, alpha, beta, s.spread,
+                         s.memo != nullptr && s.guided ? &guide : nullptr, best);
 }
 
 }  // namespace kadrelo

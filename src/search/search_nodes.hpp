@@ -36,10 +36,11 @@ Value search_white_as_helper(Stores& s, Value depth, Value passes, Value ko_run,
 // and among equal scores the entry nearest `begin` (strictly greater wins).
 template <typename ScoreAt>
 inline int pick_move(int begin, int end, ScoreAt score_at) {
+    using Score = decltype(score_at(begin));
     int best = begin;
-    std::int16_t best_score = ORDER_SENTINEL;
+    Score best_score = ORDER_SENTINEL;
     for (int i = begin; i != end; ++i) {
-        const std::int16_t score = score_at(i);
+        const Score score = score_at(i);
         if (score > best_score) {
             best_score = score;
             best = i;

@@ -3,6 +3,7 @@
 // controls by which the root steers helper threads).
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 
@@ -46,10 +47,22 @@ struct BoardKey {
 
 class Memo;
 
+// What the search learns about good moves as it goes (per thread): for each
+// side and point, how often and how high up a move there made a cut-off.
+// Only a hint for the order of tries.
+struct MoveHints {
+    std::array<std::array<std::uint16_t, BOARD_STORE_CELLS>, 2> history{};  // [black][point]
+};
+
 struct SearchContext {
     Counters counters;
     Memo* memo = nullptr;  // optional transposition memo; the search runs without one
     BoardKey board_key;    // meaningful only while `memo` is set
+    // With a memo, the guided search: below the root's children, where the
+    // order of tries is free, tries follow the memo's best moves and the
+    // hints. Off, the order is the plain one everywhere (tests compare the two).
+    bool guided = true;
+    MoveHints hints;
     // Set by the root when a helper's search has become useless; only searches
     // with a memo look at it.
     const std::atomic<bool>* stop = nullptr;

@@ -1,11 +1,14 @@
 // The memo changes nothing that is printed: generated problems are solved
-// with and without it, and the outputs (every first move's value, the
-// verdict and the answer) must be identical.
+// with and without it, and with it both with the guided search and with the
+// plain order of tries; the outputs (every first move's value, the verdict
+// and the answer) must be identical.
 #include "search/memo.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -65,9 +68,10 @@ bool generate(std::mt19937& rng, Shape shape, Stores& s) {
     return true;
 }
 
-std::string solve(Stores& s, Memo* memo) {
+std::string solve(Stores& s, Memo* memo, bool guided = true) {
     const auto board = s.board;
     s.memo = memo;
+    s.guided = guided;
     std::string text;
     Console out = Console::to_string(text);
     ProgressLines progress(out);
@@ -89,10 +93,12 @@ TEST(Memo, GeneratedProblemsPrintTheSameWithAndWithoutIt) {
             auto s = std::make_unique<Stores>();
             if (!generate(rng, shape, *s)) continue;
             const std::string plain = solve(*s, nullptr);
-            const std::string memoised = solve(*s, &memo);
-            ASSERT_EQ(memoised, plain)
-                << "problem " << i << " of shape " << static_cast<int>(shape) << "\n"
-                << diagram(*s, 5, 6);
+            for (const bool guided : {false, true}) {
+                const std::string memoised = solve(*s, &memo, guided);
+                ASSERT_EQ(memoised, plain)
+                    << "problem " << i << " of shape " << static_cast<int>(shape)
+                    << (guided ? ", guided\n" : "\n") << diagram(*s, 5, 6);
+            }
             hits += s->counters.memo_hits;
             ++solved;
         }
@@ -203,6 +209,28 @@ TEST(Memo, ANewProblemFindsNothingOfTheLastOne) {
     }
 }
 
+// The best move comes back as a hint where the entry does not decide the
+// call; a result without one (a Black node that failed low) keeps the last.
+TEST(Memo, KeepsTheBestMoveAsAHint) {
+    Memo memo(std::size_t{1} << 16);
+    auto s = position({"x+", "++"}, make_point(1, 1));
+    memo.prepare(*s);
+    const MemoKey key{0x0123'4567'89ab'cdefULL, 0x7654'3210'fedc'ba98ULL};
+    Value value = 0;
+    Point hint = 0;
+    EXPECT_FALSE(memo.probe(key, true, true, 10, 20, value, hint));
+    EXPECT_EQ(hint, NO_MOVE);
+    memo.store(key, 10, 20, 25, 1000, make_point(2, 2));  // a cut-off: V >= 25
+    EXPECT_FALSE(memo.probe(key, true, true, 30, 40, value, hint));
+    EXPECT_EQ(hint, make_point(2, 2));
+    memo.store(key, 30, 40, 30, 1000);  // failed low: V <= 30
+    EXPECT_FALSE(memo.probe(key, true, true, 26, 28, value, hint));
+    EXPECT_EQ(hint, make_point(2, 2));
+    memo.store(key, 26, 28, 28, 1000, PASS_MOVE);  // V = 28 or above
+    EXPECT_FALSE(memo.probe(key, true, true, 28, 40, value, hint));
+    EXPECT_EQ(hint, PASS_MOVE);
+}
+
 TEST(MemoMarks, ANodeIsOwnedByTheFirstToMarkItUntilReleased) {
     Memo memo(std::size_t{1} << 16);
     const MemoKey key{0x1234'5678'9abc'def0ULL, 0x0fed'cba9'8765'4321ULL};
@@ -275,6 +303,101 @@ TEST(MemoMarks, ARootChildNeverLeavesABusyReplyForLater) {
         }
     }
     EXPECT_GT(compared, 100);
+}
+
+}  // namespace
+}  // namespace kadrelo::test
+
+namespace kadrelo::test {
+namespace {
+
+// Ends a search after a number of nodes: a problem beyond it is skipped.
+class NodeBudget final : public NodeAlarm {
+  public:
+    void ring() override { over.store(true, std::memory_order_relaxed); }
+    std::atomic<bool> over{false};
+};
+
+// The output, or nothing when the search ran over `budget` nodes.
+std::optional<std::string> solve_within(Stores& s, Memo& memo, bool guided, int threads,
+                                        std::uint64_t budget) {
+    NodeBudget stop;
+    s.memo = &memo;
+    s.guided = guided;
+    s.stop = &stop.over;
+    s.alarm = &stop;
+    s.alarm_at = s.counters.nodes + budget;
+    std::string text;
+    Console out = Console::to_string(text);
+    ProgressLines progress(out);
+    print_verdict(solve_problem(s, progress, threads, threads > 1 ? 0 : HELPERS_AFTER_NODES), out);
+    s.stop = nullptr;
+    s.alarm = nullptr;
+    s.alarm_at = UINT64_MAX;
+    s.guided = true;
+    if (stop.over.load(std::memory_order_relaxed)) return std::nullopt;
+    return text;
+}
+
+// A dense board of mixed stones over a larger corner region with 10 to 14
+// empty points, all of them candidates (and now and then a stone): many
+// moves are captures, kos or illegal, so that some such problems are settled
+// within a few ten thousand nodes. (With 15 or more empty points, hardly any
+// generated problem is settled within a million.)
+bool generate_dense(std::mt19937& rng, Stores& s) {
+    std::uniform_int_distribution<int> rows_of(5, 7), columns_of(6, 8);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    const int rows = rows_of(rng);
+    const int columns = columns_of(rng);
+    const double share = 0.55 + 0.2 * unit(rng);
+    const double noise = 0.1 + 0.3 * unit(rng);
+    s.clear_board();
+    s.reset_history();
+    s.move_store_top = 0;
+    s.candidate_count = 0;
+    std::vector<Point> stones;
+    int empty = 0;
+    for (int row = 1; row <= rows; ++row)
+        for (int column = 1; column <= columns; ++column) {
+            const Point p = make_point(row, column);
+            if (unit(rng) < share) {
+                const bool checker = (row + column) % 2 == 0;
+                s.board[p] = checker != (unit(rng) < noise) ? BLACK : WHITE;
+                stones.push_back(p);
+                if (unit(rng) < 0.05) s.candidates[s.candidate_count++] = p;
+            } else {
+                s.candidates[s.candidate_count++] = p;
+                ++empty;
+            }
+        }
+    if (stones.empty() || empty < 10 || empty > 14) return false;
+    s.target = stones[std::uniform_int_distribution<std::size_t>(0, stones.size() - 1)(rng)];
+    s.target_colour = s.board[s.target];
+    return true;
+}
+
+// The guided search against the plain order of tries, both with the memo, on
+// larger problems than the minimax can check: the same output, with one
+// thread and with helpers. A problem beyond the node budget is skipped.
+TEST(GuidedSearch, LargerProblemsPrintTheSameAsWithThePlainOrder) {
+    std::mt19937 rng(1513);
+    Memo memo(std::size_t{1} << 22);
+    int compared = 0;
+    int tried = 0;
+    while (compared < 15 && tried < 120) {
+        auto s = std::make_unique<Stores>();
+        if (!generate_dense(rng, *s)) continue;
+        ++tried;
+        const std::optional<std::string> plain = solve_within(*s, memo, false, 1, 60000);
+        if (!plain) continue;
+        for (const int threads : {1, 3}) {
+            const std::optional<std::string> guided = solve_within(*s, memo, true, threads, 240000);
+            ASSERT_TRUE(guided.has_value()) << threads << " threads\n" << diagram(*s, 7, 8);
+            ASSERT_EQ(*guided, *plain) << threads << " threads\n" << diagram(*s, 7, 8);
+        }
+        ++compared;
+    }
+    EXPECT_GE(compared, 15) << "of " << tried;
 }
 
 }  // namespace
