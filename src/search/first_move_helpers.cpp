@@ -255,8 +255,6 @@ HelperThreads::~HelperThreads() = default;
 
 void HelperThreads::ring() {
     s_.spread = true;
-    // Helpers start from what the root has learnt of good moves so far.
-    initial_->hints = s_.hints;
     running_ = std::make_unique<FirstMoveHelpers>(*initial_, plan_, helpers_, current_, best_);
 }
 

@@ -104,6 +104,21 @@ void Memo::prepare(const Stores& s) {
     for (std::size_t i = 0; i != MARK_SLOTS; ++i) marks_[i].store(0, std::memory_order_relaxed);
     is_candidate_.fill(false);
     for (std::uint16_t i = 0; i != s.candidate_count; ++i) is_candidate_[s.candidates[i]] = true;
+    for (auto& side : history_) side.fill(0);
+}
+
+void Memo::add_history(bool black, Point p, int bonus) {
+    auto& side = history_[black];
+    const auto at = [](std::uint16_t& h) { return std::atomic_ref(h); };
+    const int now = at(side[p]).load(std::memory_order_relaxed);
+    if (now + bonus > UINT16_MAX) {
+        for (std::uint16_t& h : side)
+            at(h).store(static_cast<std::uint16_t>(at(h).load(std::memory_order_relaxed) / 2),
+                        std::memory_order_relaxed);
+    }
+    at(side[p]).store(
+        static_cast<std::uint16_t>(at(side[p]).load(std::memory_order_relaxed) + bonus),
+        std::memory_order_relaxed);
 }
 
 BoardKey Memo::board_key_of(const Stores& s) {

@@ -92,6 +92,15 @@ class Memo {
     void store(const MemoKey& key, Value alpha, Value beta, Value result, std::uint64_t work,
                Point best = NO_MOVE);
 
+    // The history of cut-offs, shared by the threads: for each side and
+    // point, how often and how high up a move there made a cut-off. Only a
+    // hint for the order of tries where it is free; read and written without
+    // locks, so an increment may now and then be lost.
+    std::uint16_t history(bool black, Point p) const {
+        return std::atomic_ref(history_[black][p]).load(std::memory_order_relaxed);
+    }
+    void add_history(bool black, Point p, int bonus);
+
     // Marks of the nodes in progress, for threads that share a search to
     // spread over the tree. A node is OWNED by the thread that marked it
     // (which releases it when done), BUSY if another thread has, or UNMARKED
@@ -152,6 +161,7 @@ class Memo {
     std::size_t entry_count_;
     std::size_t bucket_mask_;
     std::array<bool, BOARD_STORE_CELLS> is_candidate_{};
+    mutable std::array<std::array<std::uint16_t, BOARD_STORE_CELLS>, 2> history_{};
 };
 
 }  // namespace kadrelo

@@ -140,11 +140,11 @@ struct Guide {
 // score. (Killer moves per depth cost more than they saved.)
 template <Cell Colour>
 int pick_guided(const Stores& s, int block_start, int active_end, Point hint) {
-    const auto& history = s.hints.history[Colour == BLACK];
+    const Memo& memo = *s.memo;
     return pick_move(block_start, active_end, [&](int i) {
         const MoveEntry& m = s.move_store[i];
         if (m.point == hint) return 1 << 30;
-        return history[m.point] << 9 | (m.order_score + 256);
+        return memo.history(Colour == BLACK, m.point) << 9 | (m.order_score + 256);
     });
 }
 
@@ -153,11 +153,7 @@ int pick_guided(const Stores& s, int block_start, int active_end, Point hint) {
 template <Cell Colour>
 void learn_cut_off(Stores& s, Value depth, Point p) {
     if (p == PASS_MOVE) return;
-    auto& history = s.hints.history[Colour == BLACK];
-    const int bonus = 1 << (DEPTH_LIMIT - depth) / 3;
-    if (history[p] + bonus > UINT16_MAX)
-        for (std::uint16_t& h : history) h = static_cast<std::uint16_t>(h / 2);
-    history[p] = static_cast<std::uint16_t>(history[p] + bonus);
+    s.memo->add_history(Colour == BLACK, p, 1 << (DEPTH_LIMIT - depth) / 3);
 }
 
 // A node's expansion: the move list, the tries and the pass. Black

@@ -47,13 +47,6 @@ struct BoardKey {
 
 class Memo;
 
-// What the search learns about good moves as it goes (per thread): for each
-// side and point, how often and how high up a move there made a cut-off.
-// Only a hint for the order of tries.
-struct MoveHints {
-    std::array<std::array<std::uint16_t, BOARD_STORE_CELLS>, 2> history{};  // [black][point]
-};
-
 struct SearchContext {
     Counters counters;
     Memo* memo = nullptr;  // optional transposition memo; the search runs without one
@@ -62,7 +55,6 @@ struct SearchContext {
     // order of tries is free, tries follow the memo's best moves and the
     // hints. Off, the order is the plain one everywhere (tests compare the two).
     bool guided = true;
-    MoveHints hints;
     // Set by the root when a helper's search has become useless; only searches
     // with a memo look at it.
     const std::atomic<bool>* stop = nullptr;
