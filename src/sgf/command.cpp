@@ -152,8 +152,7 @@ Problem import(const Arguments& a, const std::string& bytes, std::string& err) {
     const Setup setup = read_setup(bytes, a.game);
     if (setup.games > 1)
         err += a.input + ": note: the file holds " + std::to_string(setup.games) +
-               " games; this is game " + std::to_string(setup.game) +
-               " (--game N picks another)\n";
+               " games; this is game " + std::to_string(setup.game) + " (--game N picks another)\n";
     Problem problem = convert(setup, a.convert, base_name(a.input));
     for (const std::string& w : problem.warnings) err += a.input + ": warning: " + w + "\n";
     if (a.explain)
@@ -206,7 +205,8 @@ int run(const Arguments& a, std::string& out, std::string& err) {
     try {
         if (a.command == "problem" || looks_like_sgf(bytes)) {
             const Problem problem = import(a, bytes, err);
-            if (a.command == "problem") return emit(a.output, problem_text(problem), out, err) ? 0 : 1;
+            if (a.command == "problem")
+                return emit(a.output, problem_text(problem), out, err) ? 0 : 1;
             grid = grid_of(problem);
             placement = problem.placement;
         } else {
@@ -229,8 +229,9 @@ int run(const Arguments& a, std::string& out, std::string& err) {
         err += located(a.input, e);
         return 1;
     }
-    const int threads = a.threads > 0 ? a.threads
-                                      : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    const int threads = a.threads > 0
+                            ? a.threads
+                            : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     const Solution solution = solve_grid(grid, threads);
     const std::string sgf = solution_sgf(grid, placement, solution);
     if (a.svg && !emit(a.svg, solution_svg(grid, placement, solution), out, err)) return 1;

@@ -9,7 +9,9 @@ namespace {
 
 constexpr std::array<SPoint, 4> STEPS = {{{0, -1}, {1, 0}, {0, 1}, {-1, 0}}};
 
-SPoint step(SPoint p, SPoint d) { return {p.x + d.x, p.y + d.y}; }
+SPoint step(SPoint p, SPoint d) {
+    return {p.x + d.x, p.y + d.y};
+}
 
 // A rectangle of the source board, corners included.
 struct Box {
@@ -103,7 +105,9 @@ std::set<Colour> players_in_words(const std::string& text) {
     std::set<Colour> found;
     const std::vector<std::string> w = words_of(t);
     for (std::size_t i = 0; i + 1 < w.size(); ++i) {
-        const Colour c = w[i] == "black" ? Colour::BLACK : w[i] == "white" ? Colour::WHITE : Colour::NONE;
+        const Colour c = w[i] == "black"   ? Colour::BLACK
+                         : w[i] == "white" ? Colour::WHITE
+                                           : Colour::NONE;
         if (c == Colour::NONE) continue;
         const std::string& next = w[i + 1];
         if (next == "plays" || next == "first" || next == "moves" ||
@@ -123,7 +127,8 @@ std::set<Goal> goals_in_words(const std::string& text) {
         erase_all(t, phrase);
     std::set<Goal> found;
     for (const std::string& w : words_of(t)) {
-        if (w == "kill" || w == "kills" || w == "killing" || w == "capture") found.insert(Goal::KILL);
+        if (w == "kill" || w == "kills" || w == "killing" || w == "capture")
+            found.insert(Goal::KILL);
         if (w == "live" || w == "lives" || w == "living" || w == "alive" || w == "life" ||
             w == "survive")
             found.insert(Goal::LIVE);
@@ -166,7 +171,8 @@ std::vector<std::vector<SPoint>> clusters_of(const Setup& s) {
             }
         }
     for (auto& c : out)
-        std::sort(c.begin(), c.end(), [](SPoint a, SPoint b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
+        std::sort(c.begin(), c.end(),
+                  [](SPoint a, SPoint b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
     return out;
 }
 
@@ -260,8 +266,8 @@ struct AxisPlacement {
 // One axis of the placement: the problem's edge on kadrelo's top or left
 // edge, an open side with one free line beyond the stones; a source 13
 // lines long stays as it is.
-AxisPlacement place_axis(int size, int lo, int hi, bool low_edge, bool high_edge,
-                         const char* lines, const char* low_name, const char* high_name) {
+AxisPlacement place_axis(int size, int lo, int hi, bool low_edge, bool high_edge, const char* lines,
+                         const char* low_name, const char* high_name) {
     auto refuse = [&](const std::string& why) {
         return InputError("the problem does not fit kadrelo's 13x13 board: " + why);
     };
@@ -359,8 +365,7 @@ Problem convert(const Setup& setup, const ConvertOptions& options, const std::st
         out.notes.push_back(std::string("goal ") + goal_name(*goal) + ": the target's colour");
     } else {
         const std::set<Goal> named = goals_in_words(s.words);
-        if (named.size() > 1)
-            throw InputError("the comment names both kill and live: give --goal");
+        if (named.size() > 1) throw InputError("the comment names both kill and live: give --goal");
         if (named.size() == 1) {
             goal = *named.begin();
             out.notes.push_back(std::string("goal ") + goal_name(*goal) +
@@ -412,9 +417,8 @@ Problem convert(const Setup& setup, const ConvertOptions& options, const std::st
         if (defender == Colour::NONE)
             throw InputError("cannot tell which colour is enclosed: give --goal or --target");
         goal = defender == to_play ? Goal::LIVE : Goal::KILL;
-        out.notes.push_back(std::string("goal ") + goal_name(*goal) + ": " +
-                            colour_name(defender) + " is enclosed by " +
-                            colour_name(other(defender)));
+        out.notes.push_back(std::string("goal ") + goal_name(*goal) + ": " + colour_name(defender) +
+                            " is enclosed by " + colour_name(other(defender)));
     }
     const Colour attacker = other(defender);
     out.defender = defender;
@@ -522,7 +526,8 @@ Problem convert(const Setup& setup, const ConvertOptions& options, const std::st
         for (int x = box.x0; x <= box.x1; ++x) {
             const SPoint p{x, y};
             if (!inside[board.index(p)] || gap[board.index(p)]) continue;
-            const bool on_open_side = (x == box.x0 && !edges.left) || (x == box.x1 && !edges.right) ||
+            const bool on_open_side = (x == box.x0 && !edges.left) ||
+                                      (x == box.x1 && !edges.right) ||
                                       (y == box.y0 && !edges.top) || (y == box.y1 && !edges.bottom);
             if (on_open_side) closed = false;
         }
@@ -575,8 +580,9 @@ Problem convert(const Setup& setup, const ConvertOptions& options, const std::st
     // The defender's liberties one line outside.
     for (int c = 0; c < board.chain_count(); ++c) {
         if (local.at(board.stones_of(c).front()) != defender) continue;
-        const bool reached = std::any_of(board.stones_of(c).begin(), board.stones_of(c).end(),
-                                         [&](SPoint p) { return c == target_chain || in_region[board.index(p)]; });
+        const bool reached =
+            std::any_of(board.stones_of(c).begin(), board.stones_of(c).end(),
+                        [&](SPoint p) { return c == target_chain || in_region[board.index(p)]; });
         if (!reached) continue;
         for (SPoint l : board.liberties(c)) put(l, Reason::OUTSIDE_LIBERTY);
     }
@@ -592,7 +598,8 @@ Problem convert(const Setup& setup, const ConvertOptions& options, const std::st
     }
     for (int y = 0; y < s.height; ++y)
         for (int x = 0; x < s.width; ++x)
-            if (in_region[board.index({x, y})]) out.region.push_back({{x, y}, reason[board.index({x, y})]});
+            if (in_region[board.index({x, y})])
+                out.region.push_back({{x, y}, reason[board.index({x, y})]});
 
     // The grid.
     out.stone.fill(',');
@@ -645,7 +652,9 @@ std::vector<std::string> explain(const Problem& p, const Setup& s) {
     for (const RegionPoint& r : p.region) {
         std::string why;
         switch (r.reason) {
-            case Reason::INSIDE: why = std::string("empty, inside ") + attacker + "'s wall"; break;
+            case Reason::INSIDE:
+                why = std::string("empty, inside ") + attacker + "'s wall";
+                break;
             case Reason::GAP:
                 why = std::string("empty, at the face of ") + attacker + "'s wall (or a gap in it)";
                 break;
@@ -662,8 +671,12 @@ std::vector<std::string> explain(const Problem& p, const Setup& s) {
             case Reason::OUTSIDE_LIBERTY:
                 why = std::string("a liberty of ") + defender + " one line outside";
                 break;
-            case Reason::BOX: why = "empty, inside the bounding box with a margin of one"; break;
-            case Reason::ADDED: why = "--add"; break;
+            case Reason::BOX:
+                why = "empty, inside the bounding box with a margin of one";
+                break;
+            case Reason::ADDED:
+                why = "--add";
+                break;
         }
         lines.push_back("  " + point_name(r.point, s.height) + " [" + sgf_letters(r.point) +
                         "]: " + why);

@@ -23,13 +23,13 @@ struct ConvertOptions {
 
 // Why a point is a candidate.
 enum class Reason {
-    INSIDE,            // an empty point inside the attacker's wall
-    GAP,               // an empty point of the wall itself, between wall stones
-    CAPTURABLE,        // an attacker stone without a liberty outside the wall
-    DEFENDER_STONE,    // a defender stone outside the target's chain
-    OUTSIDE_LIBERTY,   // a defender's liberty one line outside
-    BOX,               // no closed wall: inside the bounding box
-    ADDED,             // --add
+    INSIDE,           // an empty point inside the attacker's wall
+    GAP,              // an empty point of the wall itself, between wall stones
+    CAPTURABLE,       // an attacker stone without a liberty outside the wall
+    DEFENDER_STONE,   // a defender stone outside the target's chain
+    OUTSIDE_LIBERTY,  // a defender's liberty one line outside
+    BOX,              // no closed wall: inside the bounding box
+    ADDED,            // --add
 };
 
 struct RegionPoint {

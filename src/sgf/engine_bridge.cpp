@@ -6,11 +6,11 @@
 #include <optional>
 #include <stdexcept>
 
+#include "app/console.hpp"
+#include "app/loader.hpp"
+#include "app/messages.hpp"
+#include "app/report.hpp"
 #include "evaluation/target_safety.hpp"
-#include "problem/console.hpp"
-#include "problem/loader.hpp"
-#include "problem/messages.hpp"
-#include "problem/stores.hpp"
 #include "rules/move_classification.hpp"
 #include "search/keyed_moves.hpp"
 #include "search/memo.hpp"
@@ -177,13 +177,30 @@ void fill_stores(Stores& s, const Grid& g) {
                 has_target = true;
             }
         }
-    if (!has_target || s.candidate_count == 0) throw std::logic_error("a grid without target or candidate");
+    if (!has_target || s.candidate_count == 0)
+        throw std::logic_error("a grid without target or candidate");
     s.target_colour = s.board[s.target];
 }
 
 std::string from_sjis(const std::string& text) {
     return to_utf8(text, Charset{"CP932", Bytes::SHIFT_JIS, false});
 }
+
+// kadrelo's progress lines, and each first move with the value reported for it.
+class Recorder final : public RootListener {
+  public:
+    explicit Recorder(Console& out) : lines_(out) {}
+    void no_legal_move() override { lines_.no_legal_move(); }
+    void searching(Point p) override { lines_.searching(p); }
+    void searched(Point p, Value value) override {
+        lines_.searched(p, value);
+        moves.push_back({p, value});
+    }
+    std::vector<std::pair<Point, Value>> moves;
+
+  private:
+    ProgressLines lines_;
+};
 
 }  // namespace
 
@@ -210,14 +227,16 @@ std::optional<Grid> load_kadrelo_problem(const std::string& path, std::string& w
         for (int column = 1; column <= BOARD_SIZE; ++column) {
             const Cell c = s.board[make_point(row, column)];
             g.stone[static_cast<std::size_t>((row - 1) * BOARD_SIZE + column - 1)] =
-                c == BLACK ? 'X' : c == WHITE ? 'O' : ',';
+                c == BLACK   ? 'X'
+                : c == WHITE ? 'O'
+                             : ',';
         }
     for (std::uint16_t i = 0; i != s.candidate_count; ++i) {
         const Point p = s.candidates[i];
         g.mark[static_cast<std::size_t>((row_of(p) - 1) * BOARD_SIZE + column_of(p) - 1)] = '+';
     }
-    g.mark[static_cast<std::size_t>((row_of(s.target) - 1) * BOARD_SIZE + column_of(s.target) - 1)] =
-        '*';
+    g.mark[static_cast<std::size_t>((row_of(s.target) - 1) * BOARD_SIZE + column_of(s.target) -
+                                    1)] = '*';
     return g;
 }
 
@@ -230,9 +249,11 @@ Solution solve_grid(const Grid& grid, int threads) {
 
     std::string printed;
     Console out = Console::to_string(printed);
-    const Value result = solve_problem(s, out, std::max(1, threads));
+    Recorder recorder(out);
+    const RootResult root = solve_problem(s, recorder, std::max(1, threads));
     const std::size_t progress_end = printed.size();
-    print_verdict(s, result, out);
+    print_verdict(root, out);
+    const Value result = root.value;
 
     Solution solution;
     solution.value = result;
@@ -240,7 +261,7 @@ Solution solve_grid(const Grid& grid, int threads) {
     solution.verdict = from_sjis(printed.substr(progress_end));
     solution.target_black = s.target_colour == BLACK;
 
-    // The root's first moves in its order of tries, with the values it printed.
+    // The root's first moves in its order of tries, which the search reported.
     std::vector<Entry> first;
     int root_ko_count = 0;
     for (const Entry& e : moves_in_order<BLACK>(s, root_ko_count)) {
@@ -249,19 +270,16 @@ Solution solve_grid(const Grid& grid, int threads) {
     }
     root_ko_count = static_cast<int>(
         std::count_if(first.begin(), first.end(), [](const Entry& e) { return e.score < 0; }));
-    const std::string sjis_value_head = "---> ";
-    std::size_t at = 0;
-    for (const Entry& e : first) {
+    if (first.size() != recorder.moves.size())
+        throw std::logic_error("the root reported another number of first moves");
+    for (std::size_t i = 0; i < first.size(); ++i) {
+        if (first[i].point != recorder.moves[i].first)
+            throw std::logic_error("the root reported its first moves in another order");
         FirstMoveResult m;
-        m.column = column_of(e.point);
-        m.row = row_of(e.point);
-        at = printed.find(sjis_value_head, at);
-        if (at == std::string::npos || at >= progress_end)
-            throw std::logic_error("fewer progress lines than first moves");
-        at += sjis_value_head.size();
-        const std::size_t space = printed.find(' ', at);
-        m.printed = std::atoi(printed.c_str() + space + 1);
-        m.answer = result > 0 || result == SCORE_UNDECIDED ? e.point == s.best_point : false;
+        m.column = column_of(first[i].point);
+        m.row = row_of(first[i].point);
+        m.printed = recorder.moves[i].second;
+        m.answer = result != SCORE_FAIL && first[i].point == root.answer;
         solution.moves.push_back(m);
     }
 

@@ -5,7 +5,9 @@
 
 namespace kadrelo::sgf {
 
-const char* goal_name(Goal g) { return g == Goal::KILL ? "kill" : "live"; }
+const char* goal_name(Goal g) {
+    return g == Goal::KILL ? "kill" : "live";
+}
 
 bool Placement::to_kadrelo(SPoint p, int& column, int& row) const {
     const int x = flip_x ? width - 1 - p.x : p.x;
@@ -22,7 +24,9 @@ SPoint Placement::to_source(int column, int row) const {
 }
 
 namespace {
-const char* yes_no(bool b) { return b ? "yes" : "no"; }
+const char* yes_no(bool b) {
+    return b ? "yes" : "no";
+}
 
 bool parse_int(std::string_view text, int& out) {
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
@@ -97,7 +101,8 @@ std::optional<Placement> parse_placement_line(std::string_view line) {
         } catch (const InputError&) {
         }
     }
-    if (const auto source = fields.find("source"); source != fields.end()) p.source = source->second;
+    if (const auto source = fields.find("source"); source != fields.end())
+        p.source = source->second;
     return p;
 }
 

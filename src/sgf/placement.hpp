@@ -26,9 +26,9 @@ struct Placement {
     bool swap = false;  // White moved first in the source: colours exchanged
     int game = 1;
     int games = 1;
-    Goal goal = Goal::KILL;                // for the side that moves first in the source
-    std::optional<SPoint> target;          // in source coordinates
-    std::string source;                    // the file's name, without folders
+    Goal goal = Goal::KILL;        // for the side that moves first in the source
+    std::optional<SPoint> target;  // in source coordinates
+    std::string source;            // the file's name, without folders
 
     // The kadrelo point (column, row, 1-based) of a source point; false off the board.
     bool to_kadrelo(SPoint p, int& column, int& row) const;

@@ -32,9 +32,9 @@ SPoint point_value(const PropValue& v, std::string_view raw, int width, int heig
         throw InputError("bad point [" + quoted(raw) + "]", v.place);
     const SPoint p{letter_value(raw[0]), letter_value(raw[1])};
     if (p.x >= width || p.y >= height)
-        throw InputError("point [" + quoted(raw) + "] is off the " + size_name(width, height) +
-                             " board",
-                         v.place);
+        throw InputError(
+            "point [" + quoted(raw) + "] is off the " + size_name(width, height) + " board",
+            v.place);
     return p;
 }
 
@@ -50,7 +50,8 @@ void for_points(const Property& prop, int width, int height, auto&& visit) {
         const SPoint a = point_value(v, std::string_view(raw).substr(0, colon), width, height);
         const SPoint b = point_value(v, std::string_view(raw).substr(colon + 1), width, height);
         for (int y = std::min(a.y, b.y); y <= std::max(a.y, b.y); ++y)
-            for (int x = std::min(a.x, b.x); x <= std::max(a.x, b.x); ++x) visit(SPoint{x, y}, v.place);
+            for (int x = std::min(a.x, b.x); x <= std::max(a.x, b.x); ++x)
+                visit(SPoint{x, y}, v.place);
     }
 }
 
@@ -64,7 +65,9 @@ int parse_number(std::string_view text, const PropValue& v, const char* what) {
     return n;
 }
 
-bool has_move(const Node& n) { return n.find("B") != nullptr || n.find("W") != nullptr; }
+bool has_move(const Node& n) {
+    return n.find("B") != nullptr || n.find("W") != nullptr;
+}
 
 Colour move_colour(const Node& n) {
     return n.find("B") != nullptr ? Colour::BLACK : Colour::WHITE;
@@ -112,7 +115,8 @@ Setup read_setup(std::string_view bytes, int game) {
             s.width = parse_number(std::string_view(text).substr(0, colon), v, what);
             s.height = parse_number(std::string_view(text).substr(colon + 1), v, what);
         }
-        if (s.width < 1 || s.height < 1) throw InputError("bad board size SZ[" + quoted(text) + "]", v.place);
+        if (s.width < 1 || s.height < 1)
+            throw InputError("bad board size SZ[" + quoted(text) + "]", v.place);
         if (s.width > MAX_SOURCE_SIZE || s.height > MAX_SOURCE_SIZE)
             throw InputError("board size SZ[" + quoted(text) + "] is larger than 19", v.place);
     }

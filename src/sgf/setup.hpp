@@ -31,8 +31,8 @@ struct SPoint {
 struct Setup {
     int width = 19;
     int height = 19;
-    std::vector<Colour> stones;  // width * height, row by row
-    std::vector<SPoint> marked;  // MA, TR, CR, SQ in the setup nodes
+    std::vector<Colour> stones;    // width * height, row by row
+    std::vector<SPoint> marked;    // MA, TR, CR, SQ in the setup nodes
     std::optional<Colour> player;  // PL
     Place player_place;
     std::vector<Colour> first_moves;  // of the main line after the setup and of its variations

@@ -11,9 +11,15 @@ namespace {
 bool is_space(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
-bool is_upper(char c) { return c >= 'A' && c <= 'Z'; }
-bool is_lower(char c) { return c >= 'a' && c <= 'z'; }
-bool is_sjis_lead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+bool is_upper(char c) {
+    return c >= 'A' && c <= 'Z';
+}
+bool is_lower(char c) {
+    return c >= 'a' && c <= 'z';
+}
+bool is_sjis_lead(unsigned char c) {
+    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+}
 
 std::string describe_byte(char c) {
     const auto u = static_cast<unsigned char>(c);
@@ -33,7 +39,8 @@ class Parser {
         std::vector<GameTree> games;
         // Mail headers and the like before the first tree are skipped.
         while (pos_ < in_.size() && in_[pos_] != '(') advance();
-        if (pos_ == in_.size()) throw InputError("no game tree: an SGF file starts with \"(;\"", {1, 1});
+        if (pos_ == in_.size())
+            throw InputError("no game tree: an SGF file starts with \"(;\"", {1, 1});
         while (pos_ < in_.size() && in_[pos_] == '(') {
             games.push_back(tree(1));
             skip_space();
@@ -61,19 +68,18 @@ class Parser {
 
     GameTree tree(int depth) {
         if (depth > MAX_NESTING)
-            throw InputError("variations nested deeper than " + std::to_string(MAX_NESTING) +
-                                 " levels",
-                             here());
+            throw InputError(
+                "variations nested deeper than " + std::to_string(MAX_NESTING) + " levels", here());
         GameTree t;
         t.place = here();
         advance();  // '('
         skip_space();
         if (pos_ == in_.size() || in_[pos_] != ';')
-            throw InputError(pos_ == in_.size()
-                                 ? "unterminated game tree: no ')' before the end of the file"
-                                 : "a game tree starts with a node ';', not " +
-                                       describe_byte(in_[pos_]),
-                             pos_ == in_.size() ? t.place : here());
+            throw InputError(
+                pos_ == in_.size()
+                    ? "unterminated game tree: no ')' before the end of the file"
+                    : "a game tree starts with a node ';', not " + describe_byte(in_[pos_]),
+                pos_ == in_.size() ? t.place : here());
         while (pos_ < in_.size() && in_[pos_] == ';') {
             t.sequence.push_back(node());
             skip_space();
@@ -92,8 +98,7 @@ class Parser {
                 skip_space();
                 continue;
             }
-            if (c == ';')
-                throw InputError("a node after the variations of a game tree", here());
+            if (c == ';') throw InputError("a node after the variations of a game tree", here());
             throw InputError("unexpected " + describe_byte(c) + " in a game tree", here());
         }
     }
@@ -120,8 +125,7 @@ class Parser {
             advance();
         }
         if (p.id.empty())
-            throw InputError("property name \"" + written + "\" has no upper-case letter",
-                             p.place);
+            throw InputError("property name \"" + written + "\" has no upper-case letter", p.place);
         skip_space();
         while (pos_ < in_.size() && in_[pos_] == '[') {
             p.values.push_back(value());
@@ -137,8 +141,7 @@ class Parser {
         advance();  // '['
         for (;;) {
             if (pos_ == in_.size())
-                throw InputError("unterminated value: no ']' before the end of the file",
-                                 v.place);
+                throw InputError("unterminated value: no ']' before the end of the file", v.place);
             const char c = in_[pos_];
             if (c == ']') {
                 advance();

@@ -13,7 +13,7 @@
 namespace kadrelo::sgf {
 
 struct Place {
-    int line = 0;  // 1-based; 0 when the problem has no place in the file
+    int line = 0;    // 1-based; 0 when the problem has no place in the file
     int column = 0;  // 1-based, in bytes
 };
 

@@ -56,9 +56,9 @@ struct FirstMoveResult {
 };
 
 struct Solution {
-    int value = 0;           // the verdict's value
-    std::string progress;    // kadrelo's progress lines, in UTF-8
-    std::string verdict;     // kadrelo's verdict lines, in UTF-8
+    int value = 0;         // the verdict's value
+    std::string progress;  // kadrelo's progress lines, in UTF-8
+    std::string verdict;   // kadrelo's verdict lines, in UTF-8
     bool target_black = false;
     std::vector<FirstMoveResult> moves;  // in kadrelo's order of tries
 };

@@ -29,17 +29,21 @@ std::string escape_text(const std::string& text) {
     return out;
 }
 
-const char* letter(bool black) { return black ? "B" : "W"; }
+const char* letter(bool black) {
+    return black ? "B" : "W";
+}
 
 // The side that moves first in the source.
-std::string mover(const Placement& p) { return colour_name(p.source_colour(Colour::BLACK)); }
+std::string mover(const Placement& p) {
+    return colour_name(p.source_colour(Colour::BLACK));
+}
 
 std::string result_words(const Placement& p, int value) {
     const std::string who = mover(p);
     if (value == 100) return who + " succeeds without ko (value 100)";
     if (value > 0)
-        return who + " succeeds through ko, deduction " + std::to_string(100 - value) +
-               " (value " + std::to_string(value) + ")";
+        return who + " succeeds through ko, deduction " + std::to_string(100 - value) + " (value " +
+               std::to_string(value) + ")";
     if (value == 0) return "no result: the depth limit, a possible repetition (value 0)";
     return who + " fails (value -1)";
 }
@@ -52,7 +56,9 @@ std::string point_text(const Placement& p, int column, int row) {
 std::string end_words(const Placement& p, const Line& line, bool target_black) {
     std::string what;
     switch (line.end) {
-        case LineEnd::CAPTURED: what = "The target is captured. "; break;
+        case LineEnd::CAPTURED:
+            what = "The target is captured. ";
+            break;
         case LineEnd::TWO_PASSES: {
             const bool safe = target_black ? line.goal_reached : !line.goal_reached;
             what = std::string("Both pass; the static judgement: the target ") +
@@ -64,15 +70,17 @@ std::string end_words(const Placement& p, const Line& line, bool target_black) {
             what = std::string("The ko repeats; the target ") + (safe ? "lives. " : "is dead. ");
             break;
         }
-        case LineEnd::DEPTH_LIMIT: what = "The depth limit. "; break;
+        case LineEnd::DEPTH_LIMIT:
+            what = "The depth limit. ";
+            break;
     }
     return what + result_words(p, line.value) + ".";
 }
 
 std::string move_value(const Placement& p, bool black_on_kadrelo, int column, int row) {
     const SPoint q = column == 0 ? SPoint{} : p.to_source(column, row);
-    const char* colour = letter(p.source_colour(black_on_kadrelo ? Colour::BLACK : Colour::WHITE) ==
-                                Colour::BLACK);
+    const char* colour =
+        letter(p.source_colour(black_on_kadrelo ? Colour::BLACK : Colour::WHITE) == Colour::BLACK);
     return std::string(colour) + "[" + (column == 0 ? std::string() : sgf_letters(q)) + "]";
 }
 
@@ -98,8 +106,9 @@ bool placement_fits(const Placement& p, const Grid& grid) {
 
 std::string solution_sgf(const Grid& grid, const Placement& p, const Solution& solution) {
     std::string sgf = "(;GM[1]FF[4]CA[UTF-8]AP[kadrelo-sgf:1]";
-    sgf += p.width == p.height ? "SZ[" + std::to_string(p.width) + "]"
-                               : "SZ[" + std::to_string(p.width) + ":" + std::to_string(p.height) + "]";
+    sgf += p.width == p.height
+               ? "SZ[" + std::to_string(p.width) + "]"
+               : "SZ[" + std::to_string(p.width) + ":" + std::to_string(p.height) + "]";
     sgf += std::string("PL[") + letter(p.source_colour(Colour::BLACK) == Colour::BLACK) + "]";
     std::string black, white;
     for (int row = 1; row <= KADRELO_SIZE; ++row)
@@ -175,11 +184,13 @@ std::string solution_svg(const Grid& grid, const Placement& p, const Solution& s
     };
     std::vector<Numbered> line;
     if (main != nullptr) {
-        line.push_back({1, p.source_colour(Colour::BLACK) == Colour::BLACK, main->column, main->row});
+        line.push_back(
+            {1, p.source_colour(Colour::BLACK) == Colour::BLACK, main->column, main->row});
         for (const LineMove& m : main->line.moves)
-            line.push_back({static_cast<int>(line.size()) + 1,
-                            p.source_colour(m.black ? Colour::BLACK : Colour::WHITE) == Colour::BLACK,
-                            m.column, m.row});
+            line.push_back(
+                {static_cast<int>(line.size()) + 1,
+                 p.source_colour(m.black ? Colour::BLACK : Colour::WHITE) == Colour::BLACK,
+                 m.column, m.row});
     }
 
     // The part of the board shown: the region, the stones next to it and the line, with a margin.
@@ -236,7 +247,8 @@ std::string solution_svg(const Grid& grid, const Placement& p, const Solution& s
             const char stone = grid.at_stone(column, row);
             if (stone == ',') continue;
             const SPoint q = p.to_source(column, row);
-            const bool black = p.source_colour(stone == 'X' ? Colour::BLACK : Colour::WHITE) == Colour::BLACK;
+            const bool black =
+                p.source_colour(stone == 'X' ? Colour::BLACK : Colour::WHITE) == Colour::BLACK;
             stones[{q.x, q.y}] = stone_svg(q.x, q.y, black, "");
         }
     std::map<std::pair<int, int>, int> numbered;
@@ -277,8 +289,8 @@ std::string solution_svg(const Grid& grid, const Placement& p, const Solution& s
         std::snprintf(buf, sizeof buf,
                       "<line x1=\"%d\" y1=\"%d\" x2=\"%d\" y2=\"%d\" stroke=\"#000\" "
                       "stroke-width=\"%s\"/>\n",
-                      cx(x), cy(y0) - (y0 == 0 ? 0 : half), cx(x), cy(y1) + (y1 == p.height - 1 ? 0 : half),
-                      edge ? "2" : "1");
+                      cx(x), cy(y0) - (y0 == 0 ? 0 : half), cx(x),
+                      cy(y1) + (y1 == p.height - 1 ? 0 : half), edge ? "2" : "1");
         svg += buf;
     }
     for (int y = y0; y <= y1; ++y) {
@@ -286,8 +298,8 @@ std::string solution_svg(const Grid& grid, const Placement& p, const Solution& s
         std::snprintf(buf, sizeof buf,
                       "<line x1=\"%d\" y1=\"%d\" x2=\"%d\" y2=\"%d\" stroke=\"#000\" "
                       "stroke-width=\"%s\"/>\n",
-                      cx(x0) - (x0 == 0 ? 0 : half), cy(y), cx(x1) + (x1 == p.width - 1 ? 0 : half), cy(y),
-                      edge ? "2" : "1");
+                      cx(x0) - (x0 == 0 ? 0 : half), cy(y), cx(x1) + (x1 == p.width - 1 ? 0 : half),
+                      cy(y), edge ? "2" : "1");
         svg += buf;
     }
     // Coordinates: letters above, numbers on the left.
@@ -312,7 +324,8 @@ std::string solution_svg(const Grid& grid, const Placement& p, const Solution& s
         std::snprintf(buf, sizeof buf,
                       "<polygon points=\"%d,%d %d,%d %d,%d\" fill=\"none\" stroke=\"#d22\" "
                       "stroke-width=\"2.5\"/>\n",
-                      cx(tq.x), cy(tq.y) - 9, cx(tq.x) - 8, cy(tq.y) + 6, cx(tq.x) + 8, cy(tq.y) + 6);
+                      cx(tq.x), cy(tq.y) - 9, cx(tq.x) - 8, cy(tq.y) + 6, cx(tq.x) + 8,
+                      cy(tq.y) + 6);
         svg += buf;
     }
     int text_y = 2 * MARGIN + (rows - 1) * CELL - 8;
@@ -333,9 +346,10 @@ std::string solution_svg(const Grid& grid, const Placement& p, const Solution& s
         text_y += 18;
     };
     caption(mover(p) + " to play and " + goal_name(p.goal) + " (target marked).");
-    caption(main == nullptr ? std::string("No legal first move.")
-                            : (main->answer ? "The answer: " : "Black fails; the first move tried: ") +
-                                  result_words(p, main->value) + ".");
+    caption(main == nullptr
+                ? std::string("No legal first move.")
+                : (main->answer ? "The answer: " : "Black fails; the first move tried: ") +
+                      result_words(p, main->value) + ".");
     for (std::size_t i = 0; i < notes.size(); i += 8) {
         std::string text;
         for (std::size_t k = i; k < std::min(notes.size(), i + 8); ++k)
