@@ -298,6 +298,20 @@ AxisPlacement place_axis(int size, int lo, int hi, bool low_edge, bool high_edge
     return a;
 }
 
+// Reading order on kadrelo's board, so that the choice does not depend on
+// the corner the problem came from.
+int kadrelo_order(SPoint p, const Placement& pl) {
+    int column, row;
+    pl.to_kadrelo(p, column, row);
+    return row * 100 + column;
+}
+
+SPoint first_on_kadrelo(const std::vector<SPoint>& stones, const Placement& pl) {
+    return *std::min_element(stones.begin(), stones.end(), [&](SPoint a, SPoint b) {
+        return kadrelo_order(a, pl) < kadrelo_order(b, pl);
+    });
+}
+
 }  // namespace
 
 Problem convert(const Setup& setup, const ConvertOptions& options, const std::string& source) {
@@ -408,6 +422,23 @@ Problem convert(const Setup& setup, const ConvertOptions& options, const std::st
     const Edges edges = edges_of(stone_box, s);
     const Box box = snapped(stone_box, edges, s);
 
+    // The placement.
+    Placement& pl = out.placement;
+    pl.width = s.width;
+    pl.height = s.height;
+    pl.swap = to_play == Colour::WHITE;
+    pl.game = s.game;
+    pl.games = s.games;
+    pl.source = source;
+    const AxisPlacement ax = place_axis(s.width, stone_box.x0, stone_box.x1, edges.left,
+                                        edges.right, "columns", "left", "right");
+    const AxisPlacement ay = place_axis(s.height, stone_box.y0, stone_box.y1, edges.top,
+                                        edges.bottom, "rows", "top", "bottom");
+    pl.flip_x = ax.flip;
+    pl.dx = ax.shift;
+    pl.flip_y = ay.flip;
+    pl.dy = ay.shift;
+
     // The defender, and the target where none was given.
     Colour defender;
     if (goal) {
@@ -424,42 +455,27 @@ Problem convert(const Setup& setup, const ConvertOptions& options, const std::st
     out.defender = defender;
     const Board board(local);
     if (!target) {
+        // The largest chain; among equals the one that comes first on kadrelo's board.
         int best = -1;
         for (int c = 0; c < board.chain_count(); ++c) {
             const std::vector<SPoint>& chain = board.stones_of(c);
             if (local.at(chain.front()) != defender) continue;
-            if (best < 0 || chain.size() > board.stones_of(best).size()) best = c;
+            if (best < 0 || chain.size() > board.stones_of(best).size() ||
+                (chain.size() == board.stones_of(best).size() &&
+                 kadrelo_order(first_on_kadrelo(chain, pl), pl) <
+                     kadrelo_order(first_on_kadrelo(board.stones_of(best), pl), pl)))
+                best = c;
         }
         if (best < 0)
             throw InputError(std::string("no ") + colour_name(defender) + " stone to " +
                              (*goal == Goal::KILL ? "kill" : "keep alive"));
-        std::vector<SPoint> chain = board.stones_of(best);
-        target = *std::min_element(chain.begin(), chain.end(), [](SPoint a, SPoint b) {
-            return a.y != b.y ? a.y < b.y : a.x < b.x;
-        });
+        target = first_on_kadrelo(board.stones_of(best), pl);
         out.notes.push_back("target " + point_name(*target, s.height) + ": a stone of " +
                             colour_name(defender) + "'s largest chain");
     }
     const int target_chain = board.chain(*target);
-
-    // The placement.
-    Placement& pl = out.placement;
-    pl.width = s.width;
-    pl.height = s.height;
-    pl.swap = to_play == Colour::WHITE;
-    pl.game = s.game;
-    pl.games = s.games;
     pl.goal = *goal;
     pl.target = *target;
-    pl.source = source;
-    const AxisPlacement ax = place_axis(s.width, stone_box.x0, stone_box.x1, edges.left,
-                                        edges.right, "columns", "left", "right");
-    const AxisPlacement ay = place_axis(s.height, stone_box.y0, stone_box.y1, edges.top,
-                                        edges.bottom, "rows", "top", "bottom");
-    pl.flip_x = ax.flip;
-    pl.dx = ax.shift;
-    pl.flip_y = ay.flip;
-    pl.dy = ay.shift;
 
     // The region. The inside: what the target's chain reaches within the box
     // through its own stones, capturable attacker stones and empty points
