@@ -26,13 +26,13 @@ const std::vector<std::string> CORNER_GRID = {
 
 // A White group on the top side, away from the corners.
 const std::vector<Stone> SIDE = {
-    {8, 0, 'W'},  {10, 0, 'W'}, {8, 1, 'W'},  {9, 1, 'W'}, {10, 1, 'W'},
-    {7, 0, 'B'},  {7, 1, 'B'},  {7, 2, 'B'},  {8, 2, 'B'}, {9, 2, 'B'},
-    {10, 2, 'B'}, {11, 2, 'B'}, {11, 1, 'B'}, {11, 0, 'B'},
+    {8, 0, 'W'}, {10, 0, 'W'}, {8, 1, 'W'}, {9, 1, 'W'},  {10, 1, 'W'}, {7, 0, 'B'},  {7, 1, 'B'},
+    {7, 2, 'B'}, {8, 2, 'B'},  {9, 2, 'B'}, {10, 2, 'B'}, {11, 2, 'B'}, {11, 1, 'B'}, {11, 0, 'B'},
 };
 
-std::string sgf_of(const std::vector<Stone>& stones, const std::string& root,
-                   const std::function<SPoint(SPoint)>& move = [](SPoint p) { return p; }) {
+std::string sgf_of(
+    const std::vector<Stone>& stones, const std::string& root,
+    const std::function<SPoint(SPoint)>& move = [](SPoint p) { return p; }) {
     std::string ab, aw;
     for (const Stone& s : stones)
         (s.colour == 'B' ? ab : aw) += "[" + sgf_letters(move({s.x, s.y})) + "]";
@@ -77,7 +77,8 @@ void expect_grid_follows_placement(const Problem& p, const std::vector<Stone>& s
         int column, row;
         ASSERT_TRUE(placed->to_kadrelo(move({s.x, s.y}), column, row));
         const char kadrelo = (s.colour == 'B') != placed->swap ? 'X' : 'O';
-        EXPECT_EQ(p.stone[static_cast<std::size_t>((row - 1) * KADRELO_SIZE + column - 1)], kadrelo);
+        EXPECT_EQ(p.stone[static_cast<std::size_t>((row - 1) * KADRELO_SIZE + column - 1)],
+                  kadrelo);
         EXPECT_EQ(placed->to_source(column, row), move({s.x, s.y}));
     }
 }
@@ -85,9 +86,18 @@ void expect_grid_follows_placement(const Problem& p, const std::vector<Stone>& s
 TEST(SgfConvert, EveryCornerOf19x19GivesTheSameProblem) {
     const std::pair<const char*, std::function<SPoint(SPoint)>> corners[] = {
         {"flip-x=no flip-y=no", [](SPoint p) { return p; }},
-        {"flip-x=yes flip-y=no", [](SPoint p) { return SPoint{18 - p.x, p.y}; }},
-        {"flip-x=no flip-y=yes", [](SPoint p) { return SPoint{p.x, 18 - p.y}; }},
-        {"flip-x=yes flip-y=yes", [](SPoint p) { return SPoint{18 - p.x, 18 - p.y}; }},
+        {"flip-x=yes flip-y=no",
+         [](SPoint p) {
+             return SPoint{18 - p.x, p.y};
+         }},
+        {"flip-x=no flip-y=yes",
+         [](SPoint p) {
+             return SPoint{p.x, 18 - p.y};
+         }},
+        {"flip-x=yes flip-y=yes",
+         [](SPoint p) {
+             return SPoint{18 - p.x, 18 - p.y};
+         }},
     };
     for (const auto& [flips, move] : corners) {
         const Problem p = convert_text(sgf_of(CORNER, "SZ[19]PL[B]", move));
@@ -144,36 +154,64 @@ TEST(SgfConvert, Cases) {
     to_play_white.to_play = Colour::WHITE;
     const std::string base = "kadrelo-sgf size=19x19 game=1/1 ";
     const Case cases[] = {
-        {"PL", "(;SZ[19]PL[W]" + corner + ")", {}, 1,
+        {"PL",
+         "(;SZ[19]PL[W]" + corner + ")",
+         {},
+         1,
          base + "to-play=White swap=yes flip-x=no flip-y=no dx=0 dy=0 goal=live target=C19"},
         {"--to-play over PL", "(;SZ[19]PL[B]" + corner + ")", to_play_white, 1,
          base + "to-play=White swap=yes flip-x=no flip-y=no dx=0 dy=0 goal=live target=C19"},
-        {"first move of the variations", "(;SZ[19]" + corner + "(;W[aa])(;W[ba]))", {}, 1,
+        {"first move of the variations",
+         "(;SZ[19]" + corner + "(;W[aa])(;W[ba]))",
+         {},
+         1,
          base + "to-play=White swap=yes flip-x=no flip-y=no dx=0 dy=0 goal=live target=C19"},
-        {"English words", "(;SZ[19]C[White to play and live.]" + corner + ")", {}, 1,
+        {"English words",
+         "(;SZ[19]C[White to play and live.]" + corner + ")",
+         {},
+         1,
          base + "to-play=White swap=yes flip-x=no flip-y=no dx=0 dy=0 goal=live target=C19"},
-        {"Japanese words", "(;SZ[19]GN[黒先白死]" + corner + ")", {}, 1,
+        {"Japanese words",
+         "(;SZ[19]GN[黒先白死]" + corner + ")",
+         {},
+         1,
          base + "to-play=Black swap=no flip-x=no flip-y=no dx=0 dy=0 goal=kill target=C19"},
-        {"Shift_JIS without CA", "(;SZ[19]" + sjis_words + corner + ")", {}, 1,
+        {"Shift_JIS without CA",
+         "(;SZ[19]" + sjis_words + corner + ")",
+         {},
+         1,
          base + "to-play=Black swap=no flip-x=no flip-y=no dx=0 dy=0 goal=kill target=C19"},
-        {"a mark on one stone", "(;SZ[19]PL[B]TR[cb][aa]" + corner + ")", {}, 1,
+        {"a mark on one stone",
+         "(;SZ[19]PL[B]TR[cb][aa]" + corner + ")",
+         {},
+         1,
          base + "to-play=Black swap=no flip-x=no flip-y=no dx=0 dy=0 goal=kill target=C18"},
         {"--target on a Black stone", "(;SZ[19]PL[B]" + corner + ")", target_black, 1,
          base + "to-play=Black swap=no flip-x=no flip-y=no dx=0 dy=0 goal=live target=D18"},
         {"--goal live picks a Black target", "(;SZ[19]PL[B]" + corner + ")", live, 1,
          base + "to-play=Black swap=no flip-x=no flip-y=no dx=0 dy=0 goal=live target=D18"},
-        {"SZ 9, bottom-right corner", "(;SZ[9]PL[B]AB[ei][fh][ig][hg][gg][fg]AW[gi][ih][hh][gh])",
-         {}, 1,
+        {"SZ 9, bottom-right corner",
+         "(;SZ[9]PL[B]AB[ei][fh][ig][hg][gg][fg]AW[gi][ih][hh][gh])",
+         {},
+         1,
          "kadrelo-sgf size=9x9 game=1/1 to-play=Black swap=no flip-x=yes flip-y=yes dx=0 dy=0 "
          "goal=kill target=G1"},
-        {"SZ 13 stays as it is", "(;SZ[13]PL[B]AB[im][jl][mk][lk][kk][jk]AW[km][ml][ll][kl])", {},
+        {"SZ 13 stays as it is",
+         "(;SZ[13]PL[B]AB[im][jl][mk][lk][kk][jk]AW[km][ml][ll][kl])",
+         {},
          1,
          "kadrelo-sgf size=13x13 game=1/1 to-play=Black swap=no flip-x=no flip-y=no dx=0 dy=0 "
          "goal=kill target=L2"},
-        {"rectangular", "(;SZ[15:9]PL[B]" + corner + ")", {}, 1,
+        {"rectangular",
+         "(;SZ[15:9]PL[B]" + corner + ")",
+         {},
+         1,
          "kadrelo-sgf size=15x9 game=1/1 to-play=Black swap=no flip-x=no flip-y=no dx=0 dy=0 "
          "goal=kill target=C9"},
-        {"a collection", "(;SZ[19]PL[B]AB[aa]AW[ba])(;SZ[19]PL[W]" + corner + ")", {}, 2,
+        {"a collection",
+         "(;SZ[19]PL[B]AB[aa]AW[ba])(;SZ[19]PL[W]" + corner + ")",
+         {},
+         2,
          "kadrelo-sgf size=19x19 game=2/2 to-play=White swap=yes flip-x=no flip-y=no dx=0 dy=0 "
          "goal=live target=C19"},
     };
@@ -186,9 +224,8 @@ TEST(SgfConvert, Cases) {
 TEST(SgfConvert, RegionOfTheCornerGroupAndItsReasons) {
     // A Black stone inside White's eye space: capturable, so a candidate on a stone.
     const std::vector<Stone> with_inside_stone = {
-        {2, 0, 'W'}, {0, 1, 'W'}, {1, 1, 'W'}, {2, 1, 'W'}, {3, 0, 'W'}, {4, 0, 'B'},
-        {3, 1, 'B'}, {0, 2, 'B'}, {1, 2, 'B'}, {2, 2, 'B'}, {3, 2, 'B'}, {4, 1, 'B'},
-        {0, 0, 'B'},
+        {2, 0, 'W'}, {0, 1, 'W'}, {1, 1, 'W'}, {2, 1, 'W'}, {3, 0, 'W'}, {4, 0, 'B'}, {3, 1, 'B'},
+        {0, 2, 'B'}, {1, 2, 'B'}, {2, 2, 'B'}, {3, 2, 'B'}, {4, 1, 'B'}, {0, 0, 'B'},
     };
     const Problem p = convert_text(sgf_of(with_inside_stone, "SZ[19]PL[B]"));
     std::vector<std::pair<std::string, Reason>> region;
@@ -206,7 +243,8 @@ TEST(SgfConvert, RegionOfTheCornerGroupAndItsReasons) {
     const Problem q = convert_text(sgf_of(with_inside_stone, "SZ[19]PL[B]"), adjust);
     EXPECT_EQ(grid_of(q)[0].substr(0, 10), "X+,-O*O-X+");
     EXPECT_EQ(grid_of(q)[2].substr(0, 10), "X-X-X-X-,+");
-    const std::vector<std::string> why = explain(q, read_setup(sgf_of(with_inside_stone, "SZ[19]PL[B]"), 1));
+    const std::vector<std::string> why =
+        explain(q, read_setup(sgf_of(with_inside_stone, "SZ[19]PL[B]"), 1));
     EXPECT_NE(std::find(why.begin(), why.end(), "  E17 [ec]: --add"), why.end());
     EXPECT_NE(std::find(why.begin(), why.end(), "  B19 [ba]: left out by --remove"), why.end());
 }

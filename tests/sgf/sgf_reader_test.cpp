@@ -41,7 +41,7 @@ TEST(SgfReader, TextOfValues) {
         const char* text;
     };
     const Case cases[] = {
-        {"a\\]b\\\\c", false, "a]b\\c"},       // escapes
+        {"a\\]b\\\\c", false, "a]b\\c"},        // escapes
         {"soft\\\nbreak", false, "softbreak"},  // a soft line break goes
         {"soft\\\r\nbreak", false, "softbreak"},
         {"two\r\nlines\rthree\n\rfour", false, "two\nlines\nthree\nfour"},
@@ -49,7 +49,8 @@ TEST(SgfReader, TextOfValues) {
         {"tab\there", false, "tab here"},
         {"\\:colon", false, ":colon"},
     };
-    for (const Case& c : cases) EXPECT_EQ(unescape(c.raw, Bytes::SINGLE, c.simple), c.text) << c.raw;
+    for (const Case& c : cases)
+        EXPECT_EQ(unescape(c.raw, Bytes::SINGLE, c.simple), c.text) << c.raw;
 }
 
 TEST(SgfReader, ShiftJisSecondBytesAreNoEscapes) {
@@ -72,9 +73,9 @@ TEST(SgfReader, CharsetFromCaOrFromTheBytes) {
         {"(;CA[UTF-8]C[黒先])", "黒先", false},
         {"(;CA[shift_jis]C[\x8d\x95\x90\xe6])", "黒先", false},
         {"(;CA[ISO-8859-1]C[caf\xe9])", "café", false},
-        {"(;C[黒先])", "黒先", true},                   // valid UTF-8
+        {"(;C[黒先])", "黒先", true},                                  // valid UTF-8
         {"(;C[\x8d\x95\x90\xe6\x94\x92\x8e\x80])", "黒先白死", true},  // Shift_JIS without CA
-        {"(;C[caf\xe9 cr\xe8me])", "café crème", true},  // neither: Latin-1
+        {"(;C[caf\xe9 cr\xe8me])", "café crème", true},                // neither: Latin-1
     };
     for (const Case& c : cases) {
         const Charset charset = choose_charset(c.bytes);
@@ -95,8 +96,8 @@ TEST(SgfReader, Utf8Validity) {
 }
 
 TEST(SgfSetup, CompressedListsEmptiesMarksAndTheFirstMoves) {
-    const kadrelo::sgf::Setup s = read_setup(
-        "(;SZ[9]AB[aa:cb]AW[dd]TR[dd];AE[bb]AW[ee]MA[aa](;W[ff])(;W[gg]))", 1);
+    const kadrelo::sgf::Setup s =
+        read_setup("(;SZ[9]AB[aa:cb]AW[dd]TR[dd];AE[bb]AW[ee]MA[aa](;W[ff])(;W[gg]))", 1);
     EXPECT_EQ(s.width, 9);
     int black = 0;
     for (Colour c : s.stones) black += c == Colour::BLACK;
