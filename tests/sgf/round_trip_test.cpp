@@ -129,8 +129,11 @@ TEST(SgfRoundTrip, SolutionsReadBackByGnuGo) {
     const std::string gnugo = find_gnugo();
     if (gnugo.empty()) {
         const char* required = std::getenv("KADRELO_REQUIRE_GNUGO");
-        if (required != nullptr && std::string(required) == "1")
-            FAIL() << "GNU Go is required here (KADRELO_REQUIRE_GNUGO=1) but not installed";
+        const char* ci = std::getenv("CI");
+        if ((required != nullptr && std::string(required) == "1") ||
+            (ci != nullptr && std::string(ci) == "true"))
+            FAIL() << "GNU Go is required here (KADRELO_REQUIRE_GNUGO=1 or CI=true) but not "
+                      "installed";
         GTEST_SKIP() << "GNU Go is not installed (apt-get install gnugo): no independent SGF "
                         "reader for the round trip";
     }
