@@ -193,7 +193,7 @@ std::string solution_svg(const Grid& grid, const Placement& p, const Solution& s
                  m.column, m.row});
     }
 
-    // The part of the board shown: the region, the stones next to it and the line, with a margin.
+    // The part of the board shown: the region, the problem's stones and the line, with a margin.
     int x0 = 1000, y0 = 1000, x1 = -1, y1 = -1;
     auto include = [&](int column, int row) {
         const SPoint q = p.to_source(column, row);
@@ -204,7 +204,8 @@ std::string solution_svg(const Grid& grid, const Placement& p, const Solution& s
     };
     for (int row = 1; row <= KADRELO_SIZE; ++row)
         for (int column = 1; column <= KADRELO_SIZE; ++column)
-            if (grid.at_mark(column, row) != '-') include(column, row);
+            if (grid.at_mark(column, row) != '-' || grid.at_stone(column, row) != ',')
+                include(column, row);
     for (const Numbered& n : line)
         if (n.column != 0) include(n.column, n.row);
     x0 = std::max(0, x0);
@@ -269,8 +270,37 @@ std::string solution_svg(const Grid& grid, const Placement& p, const Solution& s
         }
     }
 
-    const int width = 2 * MARGIN + (cols - 1) * CELL;
-    const int caption_lines = 2 + static_cast<int>((notes.size() + 7) / 8);
+    // Captions wrap at the width of the diagram, which is never too narrow for a few words.
+    const int width = std::max(2 * MARGIN + (cols - 1) * CELL, 300);
+    const std::size_t caption_chars = static_cast<std::size_t>(width - 16) / 7;
+    std::vector<std::string> captions;
+    auto wrap = [&](const std::string& text) {
+        std::string line;
+        std::size_t at = 0;
+        while (at < text.size()) {
+            std::size_t end = text.find(' ', at);
+            if (end == std::string::npos) end = text.size();
+            const std::string word = text.substr(at, end - at);
+            if (!line.empty() && line.size() + 1 + word.size() > caption_chars) {
+                captions.push_back(line);
+                line.clear();
+            }
+            line += (line.empty() ? "" : " ") + word;
+            at = end + 1;
+        }
+        if (!line.empty()) captions.push_back(line);
+    };
+    wrap(mover(p) + " to play and " + goal_name(p.goal) + " (target marked).");
+    wrap(main == nullptr ? std::string("No legal first move.")
+         : main->answer
+             ? "The answer: " + result_words(p, main->value) + "."
+             : mover(p) + " fails; the first move tried: " + result_words(p, main->value) + ".");
+    if (!notes.empty()) {
+        std::string text;
+        for (std::size_t k = 0; k < notes.size(); ++k) text += (k > 0 ? ", " : "") + notes[k];
+        wrap(text + ".");
+    }
+    const int caption_lines = static_cast<int>(captions.size());
     const int height = 2 * MARGIN + (rows - 1) * CELL + caption_lines * 18;
     std::string svg;
     char buf[512];
@@ -345,17 +375,7 @@ std::string solution_svg(const Grid& grid, const Placement& p, const Solution& s
         svg += buf + escaped + "</text>\n";
         text_y += 18;
     };
-    caption(mover(p) + " to play and " + goal_name(p.goal) + " (target marked).");
-    caption(main == nullptr
-                ? std::string("No legal first move.")
-                : (main->answer ? "The answer: " : "Black fails; the first move tried: ") +
-                      result_words(p, main->value) + ".");
-    for (std::size_t i = 0; i < notes.size(); i += 8) {
-        std::string text;
-        for (std::size_t k = i; k < std::min(notes.size(), i + 8); ++k)
-            text += (k > i ? ", " : "") + notes[k];
-        caption(text + ".");
-    }
+    for (const std::string& line : captions) caption(line);
     svg += "</svg>\n";
     return svg;
 }
