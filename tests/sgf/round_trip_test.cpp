@@ -7,10 +7,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -42,18 +42,24 @@ std::vector<SuiteTest> tests_of_the_suite() {
     std::ifstream in(CORPUS + "ld_owl.tst");
     std::vector<SuiteTest> tests;
     std::string line, file;
-    const std::regex load(R"(^loadsgf games/life_and_death/(\S+)\s*$)");
-    const std::regex test(R"(^\d+ (dragon_status|owl_attack|owl_defend) ([A-T]\d+))");
-    std::smatch m;
+    const std::string folder = "games/life_and_death/";
     while (std::getline(in, line)) {
-        if (std::regex_search(line, m, load)) {
-            file = std::filesystem::exists(GAMES + m[1].str()) ? m[1].str() : "";
-        } else if (line.rfind("loadsgf", 0) == 0) {
-            file.clear();  // a position after some moves: not a setup of its own
-        } else if (!file.empty() && std::regex_search(line, m, test)) {
-            if (m[1] != "owl_defend") tests.push_back({file, m[2], Colour::NONE, Goal::KILL});
-            if (m[1] != "owl_attack") tests.push_back({file, m[2], Colour::NONE, Goal::LIVE});
+        std::stringstream words(line);
+        std::string first, second, third;
+        words >> first >> second >> third;
+        if (first == "loadsgf") {
+            // A position after some moves is no setup of its own.
+            const bool plain = second.rfind(folder, 0) == 0 && third.empty();
+            const std::string name = plain ? second.substr(folder.size()) : "";
+            file = plain && std::filesystem::exists(GAMES + name) ? name : "";
+            continue;
         }
+        const bool numbered = !first.empty() && std::all_of(first.begin(), first.end(), ::isdigit);
+        if (file.empty() || !numbered ||
+            (second != "dragon_status" && second != "owl_attack" && second != "owl_defend"))
+            continue;
+        if (second != "owl_defend") tests.push_back({file, third, Colour::NONE, Goal::KILL});
+        if (second != "owl_attack") tests.push_back({file, third, Colour::NONE, Goal::LIVE});
     }
     return tests;
 }
