@@ -130,9 +130,10 @@ Setup read_setup(std::string_view bytes, int game) {
             }
     };
 
-    // The setup: the root and the nodes after it up to the first move.
+    // The setup: the root and the nodes after it up to the first move. A root
+    // that holds a move too (FF[3] allowed it) still sets up its stones first.
     std::size_t i = 0;
-    for (; i < tree.sequence.size() && !has_move(tree.sequence[i]); ++i) {
+    for (; i < tree.sequence.size() && (i == 0 || !has_move(tree.sequence[i])); ++i) {
         const Node& n = tree.sequence[i];
         std::vector<Colour> set_here(s.stones.size(), Colour::NONE);
         for (const Property& p : n.properties) {
@@ -164,6 +165,7 @@ Setup read_setup(std::string_view bytes, int game) {
             }
         }
         add_words(n);
+        if (has_move(n)) break;
     }
     // The first moves: the main line's, or else each variation's.
     if (i < tree.sequence.size()) {

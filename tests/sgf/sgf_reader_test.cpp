@@ -109,6 +109,14 @@ TEST(SgfSetup, CompressedListsEmptiesMarksAndTheFirstMoves) {
     EXPECT_EQ(s.first_moves[0], Colour::WHITE);
 }
 
+TEST(SgfSetup, RootWithAMoveStillSetsUpItsStones) {
+    const kadrelo::sgf::Setup s = read_setup("(;FF[3]SZ[9]AB[aa]W[bb];B[cc])", 1);
+    EXPECT_EQ(s.at({0, 0}), Colour::BLACK);
+    EXPECT_EQ(s.at({1, 1}), Colour::NONE);
+    ASSERT_EQ(s.first_moves.size(), 1u);
+    EXPECT_EQ(s.first_moves[0], Colour::WHITE);
+}
+
 TEST(SgfSetup, PointsOnTheCommandLine) {
     EXPECT_EQ(parse_point("cd", 19, 19), (SPoint{2, 3}));
     EXPECT_EQ(parse_point("C16", 19, 19), (SPoint{2, 3}));
