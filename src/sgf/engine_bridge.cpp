@@ -1,10 +1,14 @@
 #include "sgf/engine_bridge.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <exception>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
+#include <thread>
 
 #include "app/console.hpp"
 #include "app/loader.hpp"
@@ -283,17 +287,45 @@ Solution solve_grid(const Grid& grid, int threads) {
         solution.moves.push_back(m);
     }
 
-    for (std::size_t i = 0; i < first.size(); ++i) {
+    // Each first move's line on stores of its own, several at once, all
+    // sharing the memo the root filled.
+    auto line_of = [&](Stores& own, std::size_t i) {
         const Entry& e = first[i];
         FirstMoveResult& m = solution.moves[i];
         const bool ko = e.score < 0;
         const Params p{1, 0, static_cast<Value>(ko && root_ko_count == 1 ? 1 : 0),
                        ko ? SCORE_FIRST_KO : SCORE_FULL};
-        const MemoKey keys = play_keyed<BLACK>(s, e.point);
-        m.value = m.answer ? m.printed : search(s, false, p, FULL_ALPHA, FULL_BETA);
-        m.line = follow(s, false, p, static_cast<Value>(m.value));
-        undo_keyed<BLACK>(s, keys);
+        const MemoKey keys = play_keyed<BLACK>(own, e.point);
+        m.value = m.answer ? m.printed : search(own, false, p, FULL_ALPHA, FULL_BETA);
+        m.line = follow(own, false, p, static_cast<Value>(m.value));
+        undo_keyed<BLACK>(own, keys);
+    };
+    std::atomic<std::size_t> next{0};
+    std::exception_ptr failure;
+    std::mutex failure_mutex;
+    auto work = [&](Stores& own) {
+        for (std::size_t i; (i = next.fetch_add(1)) < first.size();) {
+            try {
+                line_of(own, i);
+            } catch (...) {
+                std::lock_guard lock(failure_mutex);
+                failure = std::current_exception();
+            }
+        }
+    };
+    std::vector<std::unique_ptr<Stores>> others;
+    std::vector<std::thread> workers;
+    const std::size_t helpers =
+        std::min(first.size(), static_cast<std::size_t>(std::max(1, threads))) -
+        (first.empty() ? 0 : 1);
+    for (std::size_t h = 0; h < helpers; ++h) {
+        others.push_back(std::make_unique<Stores>(s));
+        Stores* own = others.back().get();
+        workers.emplace_back([&work, own] { work(*own); });
     }
+    work(s);
+    for (std::thread& t : workers) t.join();
+    if (failure) std::rethrow_exception(failure);
     return solution;
 }
 
