@@ -152,8 +152,10 @@ std::string solution_sgf(const Grid& grid, const Placement& p, const Solution& s
             comment = "Also correct: " + result_words(p, m->value) + ".";
             sgf += "TE[1]";
         } else {
-            comment = "Wrong: " + result_words(p, m->value) + "; kadrelo prints " +
-                      std::to_string(m->printed) + ".";
+            comment = "Wrong: " + result_words(p, m->value) + ".";
+            if (m->printed != m->value)
+                comment += " kadrelo prints " + std::to_string(m->printed) +
+                           ", a bound: its search stops once a move cannot beat the best so far.";
             sgf += "BM[1]";
         }
         if (m->line.moves.empty()) comment += "\n" + end_words(p, m->line, solution.target_black);
