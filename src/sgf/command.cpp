@@ -2,7 +2,6 @@
 
 #include <optional>
 #include <stdexcept>
-#include <thread>
 
 #include "sgf/convert.hpp"
 #include "sgf/engine_bridge.hpp"
@@ -229,10 +228,18 @@ int run(const Arguments& a, std::string& out, std::string& err) {
         err += located(a.input, e);
         return 1;
     }
-    const int threads = a.threads > 0
-                            ? a.threads
-                            : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    const Solution solution = solve_grid(grid, threads);
+    int threads = 1;
+    std::size_t memo_bytes = 0;
+    std::string why;
+    if (!kadrelo_settings(threads, memo_bytes, why)) {
+        // kadrelo's own message, without its program name.
+        if (why.rfind("kadrelo: ", 0) == 0) why.erase(0, 9);
+        if (why.empty() || why.back() != '\n') why += '\n';
+        err += "kadrelo-sgf: error: " + why;
+        return 1;
+    }
+    if (a.threads > 0) threads = a.threads;
+    const Solution solution = solve_grid(grid, threads, memo_bytes);
     const std::string sgf = solution_sgf(grid, placement, solution);
     if (a.svg && !emit(a.svg, solution_svg(grid, placement, solution), out, err)) return 1;
     return emit(a.output, sgf, out, err) ? 0 : 1;

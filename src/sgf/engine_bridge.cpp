@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -14,6 +15,7 @@
 #include "app/loader.hpp"
 #include "app/messages.hpp"
 #include "app/report.hpp"
+#include "app/settings.hpp"
 #include "evaluation/target_safety.hpp"
 #include "rules/move_classification.hpp"
 #include "search/keyed_moves.hpp"
@@ -244,12 +246,25 @@ std::optional<Grid> load_kadrelo_problem(const std::string& path, std::string& w
     return g;
 }
 
-Solution solve_grid(const Grid& grid, int threads) {
+bool kadrelo_settings(int& threads, std::size_t& memo_bytes, std::string& error) {
+    RunSettings settings;
+    if (!read_settings(std::getenv("KADRELO_THREADS"), std::getenv("KADRELO_MEMO_MB"),
+                       available_processors(), settings, error))
+        return false;
+    threads = settings.threads;
+    memo_bytes = settings.memo_bytes.value_or(Memo::DEFAULT_BYTES);
+    return true;
+}
+
+Solution solve_grid(const Grid& grid, int threads, std::size_t memo_bytes) {
     auto stores = std::make_unique<Stores>();
     Stores& s = *stores;
     fill_stores(s, grid);
-    Memo memo;
-    s.memo = &memo;
+    std::optional<Memo> memo;
+    if (memo_bytes > 0) {
+        memo.emplace(memo_bytes);
+        s.memo = &*memo;
+    }
 
     std::string printed;
     Console out = Console::to_string(printed);

@@ -3,6 +3,7 @@
 // lines of the solution.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -14,8 +15,12 @@ namespace kadrelo::sgf {
 // when kadrelo would refuse it (`why` says how).
 std::optional<Grid> load_kadrelo_problem(const std::string& path, std::string& why);
 
-// Solves the problem with `threads` threads and the memo, as kadrelo does,
-// then follows the lines of every first move.
-Solution solve_grid(const Grid& grid, int threads);
+// Solves the problem with `threads` threads and a memo of `memo_bytes` (none
+// for 0), as kadrelo does, then follows the lines of every first move.
+Solution solve_grid(const Grid& grid, int threads, std::size_t memo_bytes);
+
+// kadrelo's own settings: the processors this process may use, and
+// KADRELO_THREADS and KADRELO_MEMO_MB; false with a message when one is bad.
+bool kadrelo_settings(int& threads, std::size_t& memo_bytes, std::string& error);
 
 }  // namespace kadrelo::sgf

@@ -2,11 +2,13 @@
 // one, exit status 1, and never a half-written output file.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 #include "sgf/command.hpp"
 #include "support/position.hpp"
+#include "support/process.hpp"
 
 namespace kadrelo::sgf {
 namespace {
@@ -129,6 +131,14 @@ TEST(SgfCommandErrors, CommandLine) {
         EXPECT_EQ(r.err.substr(0, r.err.find('\n')), "kadrelo-sgf: error: " + message);
         EXPECT_NE(r.err.find("usage: kadrelo-sgf problem"), std::string::npos);
     }
+    // kadrelo's own settings, read by solve.
+    setenv("KADRELO_THREADS", "many", 1);
+    const Outcome bad_setting = run({"solve", test::example_path("kill_by_ko.txt")});
+    unsetenv("KADRELO_THREADS");
+    EXPECT_EQ(bad_setting.status, 1);
+    EXPECT_EQ(bad_setting.err,
+              "kadrelo-sgf: error: KADRELO_THREADS must be a whole number of threads, 1 or more, "
+              "not \"many\"\n");
     const Outcome missing = run({"problem", path + ".missing"});
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.err, path + ".missing: error: cannot open: No such file or directory\n");
