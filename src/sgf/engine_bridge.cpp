@@ -36,7 +36,6 @@ struct Params {
 };
 
 constexpr Value FULL_ALPHA = SCORE_FAIL - 1;
-constexpr Value FULL_BETA = SCORE_FULL + 1;
 
 bool goal_reached(Stores& s) {
     const bool safe = target_is_safe(s);
@@ -311,7 +310,10 @@ Solution solve_grid(const Grid& grid, int threads, std::size_t memo_bytes) {
         const Params p{1, 0, static_cast<Value>(ko && root_ko_count == 1 ? 1 : 0),
                        ko ? SCORE_FIRST_KO : SCORE_FULL};
         const MemoKey keys = play_keyed<BLACK>(own, e.point);
-        m.value = m.answer ? m.printed : search(own, false, p, FULL_ALPHA, FULL_BETA);
+        // What the root printed is exact or an upper bound, so a window up to
+        // it gives the exact value.
+        m.value = m.answer ? m.printed
+                           : search(own, false, p, FULL_ALPHA, static_cast<Value>(m.printed + 1));
         m.line = follow(own, false, p, static_cast<Value>(m.value));
         undo_keyed<BLACK>(own, keys);
     };
