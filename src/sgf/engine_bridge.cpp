@@ -67,7 +67,9 @@ struct Entry {
     std::int16_t score;
 };
 
-// The node's moves in the order the search tries them: its move list built
+// The node's moves in the search's plain order of tries (the guided search
+// may try them otherwise below the root's children, with the same values):
+// its move list built
 // in candidate order, the highest order score first, the last entry moving
 // into each tried slot.
 template <Cell Colour>
