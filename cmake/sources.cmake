@@ -19,3 +19,20 @@ set(KADRELO_APP_SOURCES
   ${KADRELO_ROOT_DIR}/src/app/report.cpp
   ${KADRELO_ROOT_DIR}/src/app/settings.cpp
 )
+
+# kadrelo-sgf: the SGF reader, the conversion to a problem and the writers of
+# a solution need only the standard library.
+set(KADRELO_SGF_SOURCES
+  ${KADRELO_ROOT_DIR}/src/sgf/convert.cpp
+  ${KADRELO_ROOT_DIR}/src/sgf/output_file.cpp
+  ${KADRELO_ROOT_DIR}/src/sgf/placement.cpp
+  ${KADRELO_ROOT_DIR}/src/sgf/setup.cpp
+  ${KADRELO_ROOT_DIR}/src/sgf/sgf_reader.cpp
+  ${KADRELO_ROOT_DIR}/src/sgf/solution_writer.cpp
+)
+
+# kadrelo-sgf's command and its calls of the engine (with kadrelo's loader and words).
+set(KADRELO_SGF_SOLVE_SOURCES
+  ${KADRELO_ROOT_DIR}/src/sgf/command.cpp
+  ${KADRELO_ROOT_DIR}/src/sgf/engine_bridge.cpp
+)

@@ -29,11 +29,17 @@ echo "== fuzz targets"
 cmake -S fuzz -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=
 cmake --build "$build" -j "$jobs"
 
-mkdir -p "$build/artifacts" fuzz/regressions
-seeds=(fuzz/corpus fuzz/regressions examples)
+mkdir -p "$build/artifacts" fuzz/regressions fuzz/sgf_regressions
 status=0
 
-for target in load_fuzzer solve_fuzzer; do
+for target in load_fuzzer solve_fuzzer sgf_fuzzer; do
+  if [ "$target" = sgf_fuzzer ]; then
+    seeds=(fuzz/sgf_corpus fuzz/sgf_regressions)
+    dict=fuzz/sgf.dict
+  else
+    seeds=(fuzz/corpus fuzz/regressions examples)
+    dict=fuzz/problem.dict
+  fi
   echo "== replay: $target over the corpus and the regressions"
   # Each file once, as it is (no -max_len truncation, no mutation).
   mapfile -t files < <(find "${seeds[@]}" -type f | sort)
@@ -48,7 +54,7 @@ for target in load_fuzzer solve_fuzzer; do
   echo "== fuzz: $target for ${seconds}s"
   work="$build/corpus-$target"
   mkdir -p "$work"
-  if ! "$build/$target" "$work" "${seeds[@]}" -dict=fuzz/problem.dict \
+  if ! "$build/$target" "$work" "${seeds[@]}" -dict="$dict" \
       -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 -max_len=4096 \
       -print_final_stats=1 -artifact_prefix="$build/artifacts/$target-" \
       >"$build/$target.log" 2>&1; then

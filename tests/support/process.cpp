@@ -50,7 +50,7 @@ ProcessResult run_kadrelo(const std::vector<std::string>& args, const ProcessOpt
     int err_pipe[2];
     if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0) throw std::runtime_error("pipe failed");
     std::vector<std::string> words(options.wrapper);
-    words.push_back(KADRELO_BINARY);
+    words.push_back(options.program.empty() ? std::string(KADRELO_BINARY) : options.program);
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& w : words) argv.push_back(w.data());

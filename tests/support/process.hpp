@@ -1,4 +1,4 @@
-// Runs the built kadrelo program as a process and captures what it writes.
+// Runs the built kadrelo program (or another) as a process and captures what it writes.
 #pragma once
 
 #include <string>
@@ -20,11 +20,18 @@ struct ProcessOptions {
     std::string cgroup_procs{};          // a cgroup.procs file the child joins before it starts
     bool close_out = false;              // nobody reads standard output, and SIGPIPE is ignored
     bool watch_threads = false;          // count the threads in /proc while it runs
+    std::string program{};               // another program than kadrelo, by path
 };
 
 // Runs the program with these arguments (not through a shell); standard
 // input is /dev/null.
 ProcessResult run_kadrelo(const std::vector<std::string>& args, const ProcessOptions& options = {});
+// Another program, by path, the same way.
+inline ProcessResult run_program(const std::string& path, const std::vector<std::string>& args) {
+    ProcessOptions options;
+    options.program = path;
+    return run_kadrelo(args, options);
+}
 
 // A file of the examples folder.
 std::string example_path(const std::string& name);

@@ -1,0 +1,26 @@
+// The one place where kadrelo-sgf calls the engine: loading a problem,
+// solving it as kadrelo does, and following the search's values along the
+// lines of the solution.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+#include "sgf/solution.hpp"
+
+namespace kadrelo::sgf {
+
+// The grid of a kadrelo problem file, read by kadrelo's own loader; nullopt
+// when kadrelo would refuse it (`why` says how).
+std::optional<Grid> load_kadrelo_problem(const std::string& path, std::string& why);
+
+// Solves the problem with `threads` threads and a memo of `memo_bytes` (none
+// for 0), as kadrelo does, then follows the lines of every first move.
+Solution solve_grid(const Grid& grid, int threads, std::size_t memo_bytes);
+
+// kadrelo's own settings: the processors this process may use, and
+// KADRELO_THREADS and KADRELO_MEMO_MB; false with a message when one is bad.
+bool kadrelo_settings(int& threads, std::size_t& memo_bytes, std::string& error);
+
+}  // namespace kadrelo::sgf
