@@ -32,7 +32,7 @@ int run_command(int argc, const char* const* argv, Console& out) {
             break;
     }
     print_board(s, out);
-    Memo memo;
+    Memo memo(memo_bytes_for(s));
     s.memo = &memo;
     ProgressLines progress(out);
     const RootResult result = solve_problem(
