@@ -76,9 +76,9 @@ Memo::Memo(std::size_t bytes, std::size_t start_bytes)
     if (huge) {
         start = (start + HUGE_PAGE_BYTES - 1) & ~(HUGE_PAGE_BYTES - 1);
 #ifdef MADV_HUGEPAGE
-        // The probes are random accesses all over the table: once it is large,
-        // small pages would miss the TLB on nearly all. Its first part keeps
-        // small pages, of which a small problem touches few, each quickly.
+        // The probes are random accesses all over the table: beyond a few MiB,
+        // small pages would miss the TLB on nearly all. The first huge page's
+        // worth keeps small pages, of which a small problem touches few.
         madvise(reinterpret_cast<void*>(start + HUGE_FROM_BYTES), table_bytes - HUGE_FROM_BYTES,
                 MADV_HUGEPAGE);
 #endif

@@ -123,7 +123,7 @@ class Memo {
     static constexpr std::size_t WAYS = 2;  // one cache line per bucket
     static constexpr std::size_t MARK_SLOTS = std::size_t{1} << 15;
     static constexpr std::size_t HUGE_PAGE_BYTES = std::size_t{2} << 20;
-    static constexpr std::size_t HUGE_FROM_BYTES = std::size_t{32} << 20;
+    static constexpr std::size_t HUGE_FROM_BYTES = std::size_t{2} << 20;
     // The table grows once as many entries as this share of it have given way.
     static constexpr std::size_t GROW_AFTER_SHARE = 16;
 
