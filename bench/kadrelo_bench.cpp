@@ -4,8 +4,8 @@
 // signature of the search: any change of search behaviour changes it.
 //
 //   kadrelo_bench [--fast] [--corpus] [--hard] [--file=PATH] [--repeat=N]
-//                 [--memo=off|on|both] [--guided=off|on|both] [--threads=LIST]
-//                 [NAME...]
+//                 [--memo=off|on|both] [--memo-mib=N] [--guided=off|on|both]
+//                 [--threads=LIST] [NAME...]
 //
 // --fast      only the quick problems (the ones the signature test runs)
 // --corpus    also a few problems of the shared corpus, when it lies beside
@@ -16,6 +16,9 @@
 // --repeat=N  solve each problem N times and report the fastest run
 // --memo=M    off: plain search (the signature), on: with the transposition
 //             memo, both (the default): one row for each, off first
+// --memo-mib=N a memo of at most N MiB for every problem, instead of the
+//             size that kadrelo picks for each (the last column: how much of
+//             it the problem came to use)
 // --guided=G  with the memo, the guided search (on, the default), the plain
 //             order everywhere (off, shown as "on/u"), or one row for each
 // --threads=L with the memo, once per thread count of the comma-separated
@@ -28,6 +31,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -91,21 +95,39 @@ struct Outcome {
     int candidates = 0;
     Counters counters;
     double seconds = 0;
+    std::size_t memo_bytes = 0;
 };
 
-// `memo` is used in mode on; it forgets everything before each problem.
-bool solve(const Job& job, const Mode& mode, Memo* memo, Outcome& outcome) {
+// The memos, one per size, each mapped once, when first needed: a memo
+// forgets everything before each problem.
+class Memos {
+  public:
+    explicit Memos(std::size_t fixed_bytes) : fixed_bytes_(fixed_bytes) {}
+    Memo& for_problem(const Position& p) {
+        const std::size_t bytes = fixed_bytes_ != 0 ? fixed_bytes_ : memo_bytes_for(p);
+        auto& memo = by_size_[bytes];
+        if (!memo) memo = std::make_unique<Memo>(bytes);
+        return *memo;
+    }
+
+  private:
+    std::size_t fixed_bytes_;
+    std::map<std::size_t, std::unique_ptr<Memo>> by_size_;
+};
+
+bool solve(const Job& job, const Mode& mode, Memos& memos, Outcome& outcome) {
     auto stores = std::make_unique<Stores>();
     Stores& s = *stores;
     Console quiet = Console::silent();
     if (load_problem(s, job.path.c_str(), quiet) != LOAD_VALID) return false;
-    s.memo = mode.memo ? memo : nullptr;
+    s.memo = mode.memo ? &memos.for_problem(s) : nullptr;
     s.guided = mode.guided;
     const auto start = std::chrono::steady_clock::now();
     QuietRoot listener;
     const RootResult result = solve_problem(s, listener, mode.threads);
     const auto stop = std::chrono::steady_clock::now();
     outcome.value = result.value;
+    outcome.memo_bytes = s.memo != nullptr ? s.memo->used_bytes() : 0;
     outcome.best_point = result.value > 0 ? result.answer : 0;
     outcome.candidates = s.candidate_count;
     outcome.counters = s.counters;
@@ -122,20 +144,23 @@ double rate(std::uint64_t count, double seconds) {
     return seconds > 0 ? count / seconds : 0;
 }
 
+// `memo_bytes` 0: no table, or a total row.
 void print_row(const char* name, const char* candidates, const char* value, const char* answer,
-               const Mode& mode, const Counters& c, double seconds) {
-    std::printf("%-24s %4s %5s %6s %6s %12llu %12llu %11llu %10.1f %8.2f\n", name, candidates,
+               const Mode& mode, const Counters& c, double seconds, std::size_t memo_bytes) {
+    char table[16] = "";
+    if (memo_bytes != 0) std::snprintf(table, sizeof table, "%g", memo_bytes / 1048576.0);
+    std::printf("%-24s %4s %5s %6s %6s %12llu %12llu %11llu %10.1f %8.2f %8s\n", name, candidates,
                 value, answer, mode_name(mode).c_str(), static_cast<unsigned long long>(c.nodes),
                 static_cast<unsigned long long>(c.classifications),
                 static_cast<unsigned long long>(c.evaluations), seconds * 1e3,
-                rate(c.nodes, seconds) / 1e6);
+                rate(c.nodes, seconds) / 1e6, table);
     std::fflush(stdout);
 }
 
 int usage() {
     std::fprintf(stderr,
                  "usage: kadrelo_bench [--fast] [--corpus] [--hard] [--file=PATH] [--repeat=N] "
-                 "[--memo=off|on|both] [--guided=off|on|both] "
+                 "[--memo=off|on|both] [--memo-mib=N] [--guided=off|on|both] "
                  "[--threads=1,2,4,all] [NAME...]\n");
     return 2;
 }
@@ -147,6 +172,7 @@ int main(int argc, char** argv) {
     bool corpus = false;
     bool hard = false;
     int repeat = 1;
+    std::size_t memo_mib = 0;
     std::vector<Mode> modes;
     std::vector<bool> guided = {true};
     const int all_threads = available_processors();
@@ -165,6 +191,9 @@ int main(int argc, char** argv) {
         } else if (arg.starts_with("--repeat=")) {
             repeat = std::atoi(argv[i] + std::strlen("--repeat="));
             if (repeat < 1) return usage();
+        } else if (arg.starts_with("--memo-mib=")) {
+            memo_mib = std::strtoull(argv[i] + std::strlen("--memo-mib="), nullptr, 10);
+            if (memo_mib == 0) return usage();
         } else if (arg == "--memo=off") {
             modes = {{false, 1}};
         } else if (arg == "--memo=on") {
@@ -238,12 +267,9 @@ int main(int argc, char** argv) {
 #ifndef NDEBUG
     std::printf("(assertions on: times are not those of a Release build)\n");
 #endif
-    std::printf("%-24s %4s %5s %6s %6s %12s %12s %11s %10s %8s\n", "problem", "cand", "value",
-                "answer", "memo", "nodes", "classif", "evals", "ms", "Mnode/s");
-    // The memo takes its memory once, and only when a mode uses it.
-    std::unique_ptr<Memo> memo;
-    if (std::any_of(modes.begin(), modes.end(), [](const Mode& m) { return m.memo; }))
-        memo = std::make_unique<Memo>();
+    std::printf("%-24s %4s %5s %6s %6s %12s %12s %11s %10s %8s %8s\n", "problem", "cand", "value",
+                "answer", "memo", "nodes", "classif", "evals", "ms", "Mnode/s", "memo MiB");
+    Memos memos(memo_mib << 20);
     struct Total {
         Counters counters;
         double seconds = 0;
@@ -254,7 +280,7 @@ int main(int argc, char** argv) {
             Outcome best;
             for (int r = 0; r < repeat; ++r) {
                 Outcome o;
-                if (!solve(job, modes[m], memo.get(), o)) {
+                if (!solve(job, modes[m], memos, o)) {
                     std::fprintf(stderr, "cannot load %s\n", job.path.c_str());
                     return 1;
                 }
@@ -265,11 +291,11 @@ int main(int argc, char** argv) {
             total.seconds += best.seconds;
             print_row(job.name.c_str(), std::to_string(best.candidates).c_str(),
                       std::to_string(best.value).c_str(), answer_text(best).c_str(), modes[m],
-                      best.counters, best.seconds);
+                      best.counters, best.seconds, best.memo_bytes);
         }
     }
     for (std::size_t m = 0; m != modes.size(); ++m)
-        print_row("total", "", "", "", modes[m], totals[m].counters, totals[m].seconds);
+        print_row("total", "", "", "", modes[m], totals[m].counters, totals[m].seconds, 0);
     for (std::size_t m = 0; m != modes.size(); ++m)
         if (!modes[m].memo)
             std::printf("signature (total nodes, memo off): %llu\n",

@@ -34,8 +34,9 @@ int run_command(int argc, const char* const* argv, Console& out, const RunSettin
             break;
     }
     print_board(s, out);
+    // KADRELO_MEMO_MB caps the table; 0 is no memo at all.
     std::optional<Memo> memo;
-    const std::size_t memo_bytes = settings.memo_bytes.value_or(Memo::DEFAULT_BYTES);
+    const std::size_t memo_bytes = settings.memo_bytes.value_or(memo_bytes_for(s));
     if (memo_bytes > 0) {
         memo.emplace(memo_bytes);
         s.memo = &*memo;

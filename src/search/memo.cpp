@@ -1,6 +1,7 @@
 #include "search/memo.hpp"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <bit>
@@ -50,19 +51,21 @@ constexpr std::int16_t NO_BOUND_HIGH = std::numeric_limits<std::int16_t>::max();
 
 }  // namespace
 
-Memo::Memo(std::size_t bytes) : marks_(std::make_unique<std::atomic<std::uint64_t>[]>(MARK_SLOTS)) {
+Memo::Memo(std::size_t bytes, std::size_t start_bytes)
+    : marks_(std::make_unique<std::atomic<std::uint64_t>[]>(MARK_SLOTS)) {
     // A power of two of buckets, at least one; where the memory is short, a
     // smaller table rather than none (the memo only ever saves work).
     std::size_t buckets = std::bit_floor(std::max<std::size_t>(bytes / (sizeof(Entry) * WAYS), 1));
     void* memory = MAP_FAILED;
     std::size_t table_bytes = 0;
+    bool huge = false;
     for (;; buckets /= 2) {
         table_bytes = buckets * WAYS * sizeof(Entry);
         // Mapped afresh, the table is zero, and pages cost nothing until the
-        // search first touches them: a small problem touches few. A large
-        // table is aligned to huge pages, a little more being mapped for it.
-        mapped_bytes_ =
-            table_bytes >= HUGE_PAGE_BYTES ? table_bytes + HUGE_PAGE_BYTES : table_bytes;
+        // search first touches them. A table that can grow large is aligned
+        // to huge pages, a little more being mapped for it.
+        huge = table_bytes > HUGE_FROM_BYTES;
+        mapped_bytes_ = huge ? table_bytes + HUGE_PAGE_BYTES : table_bytes;
         memory = mmap(nullptr, mapped_bytes_, PROT_READ | PROT_WRITE,
                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
         if (memory != MAP_FAILED || buckets == 1) break;
@@ -70,17 +73,20 @@ Memo::Memo(std::size_t bytes) : marks_(std::make_unique<std::atomic<std::uint64_
     if (memory == MAP_FAILED) throw std::bad_alloc();
     mapping_ = memory;
     std::uintptr_t start = reinterpret_cast<std::uintptr_t>(memory);
-    if (table_bytes >= HUGE_PAGE_BYTES) {
+    if (huge) {
         start = (start + HUGE_PAGE_BYTES - 1) & ~(HUGE_PAGE_BYTES - 1);
 #ifdef MADV_HUGEPAGE
-        // The probes are random accesses all over the table: small pages would
-        // miss the TLB on nearly all.
-        madvise(reinterpret_cast<void*>(start), table_bytes, MADV_HUGEPAGE);
+        // The probes are random accesses all over the table: beyond a few MiB,
+        // small pages would miss the TLB on nearly all. The first huge page's
+        // worth keeps small pages, of which a small problem touches few.
+        madvise(reinterpret_cast<void*>(start + HUGE_FROM_BYTES), table_bytes - HUGE_FROM_BYTES,
+                MADV_HUGEPAGE);
 #endif
     }
     table_bytes_ = table_bytes;
-    entry_count_ = buckets * WAYS;
-    bucket_mask_ = buckets - 1;
+    bucket_limit_ = buckets;
+    start_mask_ = std::clamp<std::size_t>(start_bytes / (WAYS * sizeof(Entry)), 1, buckets) - 1;
+    bucket_mask_ = start_mask_;
     entries_ = reinterpret_cast<Entry*>(start);
 }
 
@@ -91,8 +97,9 @@ Memo::~Memo() {
 void Memo::prepare(const Stores& s) {
     // Entries of earlier problems are told by their generation: they read as
     // empty and give way first. Only when the count wraps is the table cleared.
+    buckets_touched_ = std::max(buckets_touched_, used_bytes() / (WAYS * sizeof(Entry)));
     if (++generation_ == 0) {
-        for (std::size_t i = 0; i != entry_count_; ++i) {
+        for (std::size_t i = 0; i != buckets_touched_ * WAYS; ++i) {
             Entry& e = entries_[i];
             put(e.check_a, 0);
             put(e.check_b, 0);
@@ -101,6 +108,9 @@ void Memo::prepare(const Stores& s) {
         }
         generation_ = 1;
     }
+    // Each problem starts small: few pages touched, for a problem that needs few.
+    bucket_mask_.store(start_mask_, std::memory_order_relaxed);
+    evictions_.store(0, std::memory_order_relaxed);
     for (std::size_t i = 0; i != MARK_SLOTS; ++i) marks_[i].store(0, std::memory_order_relaxed);
     is_candidate_.fill(false);
     for (std::uint16_t i = 0; i != s.candidate_count; ++i) is_candidate_[s.candidates[i]] = true;
@@ -241,12 +251,27 @@ std::uint32_t Memo::work_of(const Entry& e) const {
 
 bool Memo::probe(const MemoKey& key, bool black_to_move, bool order_free, Value alpha, Value beta,
                  Value& result, Point& best) const {
-    const Entry* slots = bucket(key);
+    const std::size_t mask = bucket_mask_.load(std::memory_order_relaxed);
+    best = NO_MOVE;
+    if (probe_bucket(&entries_[(key.a & mask) * WAYS], key, black_to_move, order_free, alpha, beta,
+                     result, best))
+        return true;
+    // Since the table last grew, half of the keys have a new bucket; their
+    // entries so far stand in the bucket of the table before.
+    const std::size_t before = mask >> 1;
+    return mask != start_mask_ && (key.a & mask) != (key.a & before) &&
+           probe_bucket(&entries_[(key.a & before) * WAYS], key, black_to_move, order_free, alpha,
+                        beta, result, best);
+}
+
+bool Memo::probe_bucket(const Entry* slots, const MemoKey& key, bool black_to_move, bool order_free,
+                        Value alpha, Value beta, Value& result, Point& best) const {
     Content e;
     best = NO_MOVE;
     for (std::size_t w = 0; w != WAYS; ++w) {
         if (!read(slots[w], key, e)) continue;
-        best = e.best;
+        // The newer bucket's hint comes first.
+        if (best == NO_MOVE) best = e.best;
         if (e.lower == e.upper && alpha < e.lower && e.lower < beta) {
             result = e.lower;
         } else if (black_to_move && e.upper <= alpha) {
@@ -276,7 +301,10 @@ void Memo::store(const MemoKey& key, Value alpha, Value beta, Value result, std:
         if (read(slots[w], key, e)) slot = &slots[w];
     if (slot == nullptr) {
         // The entry that stands for less work gives way.
-        slot = work_of(slots[0]) <= work_of(slots[1]) ? &slots[0] : &slots[1];
+        const std::uint32_t work_0 = work_of(slots[0]);
+        const std::uint32_t work_1 = work_of(slots[1]);
+        slot = work_0 <= work_1 ? &slots[0] : &slots[1];
+        if (std::min(work_0, work_1) != 0) count_eviction(key);
         e = Content{NO_BOUND_LOW, NO_BOUND_HIGH, 0, 0, 0, 0, NO_MOVE};
     }
     // What the result proves about the full-width value V.
@@ -295,6 +323,19 @@ void Memo::store(const MemoKey& key, Value alpha, Value beta, Value result, std:
     write(*slot, key, e);
 }
 
+void Memo::count_eviction(const MemoKey& key) {
+    // One key in 64 is counted, so that threads seldom meet on the counter;
+    // which keys, the table's index never reads.
+    constexpr int SAMPLE_SHIFT = 6;
+    if (key.a >> (64 - SAMPLE_SHIFT) != 0) return;
+    std::size_t mask = bucket_mask_.load(std::memory_order_relaxed);
+    if (mask + 1 == bucket_limit_) return;
+    const std::uint64_t seen = evictions_.fetch_add(1, std::memory_order_relaxed) + 1;
+    if ((seen << SAMPLE_SHIFT) * GROW_AFTER_SHARE < (mask + 1) * WAYS) return;
+    if (bucket_mask_.compare_exchange_strong(mask, mask * 2 + 1, std::memory_order_relaxed))
+        evictions_.store(0, std::memory_order_relaxed);
+}
+
 // The marks only steer which thread searches what; a stale or lost one costs
 // time, never a wrong result, so relaxed order is enough.
 Memo::Claim Memo::claim(const MemoKey& key) {
@@ -308,6 +349,25 @@ Memo::Claim Memo::claim(const MemoKey& key) {
 
 void Memo::release(const MemoKey& key) {
     mark_slot(key).store(0, std::memory_order_relaxed);
+}
+
+std::size_t memo_bytes_for(int candidates, std::size_t physical_bytes) {
+    // Every candidate empty, Black or White: at most 3^candidates boards, each
+    // reached at a few dozen depths, pass counts and ko states.
+    constexpr std::size_t BYTES_PER_BOARD = std::size_t{4} << 10;
+    std::size_t bytes = BYTES_PER_BOARD;
+    for (int i = 0; i != candidates && bytes < MEMO_MAX_BYTES; ++i) bytes *= 3;
+    // Never more than an eighth of the machine's memory.
+    return std::clamp(std::min(bytes, physical_bytes / 8), Memo::START_BYTES, MEMO_MAX_BYTES);
+}
+
+std::size_t memo_bytes_for(const Position& p) {
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long page_bytes = sysconf(_SC_PAGESIZE);
+    const std::size_t physical = pages > 0 && page_bytes > 0
+                                     ? static_cast<std::size_t>(pages) * page_bytes
+                                     : MEMO_MAX_BYTES * 8;
+    return memo_bytes_for(p.candidate_count, physical);
 }
 
 }  // namespace kadrelo

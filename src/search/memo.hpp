@@ -52,10 +52,15 @@ static_assert(!is_playing_point(NO_MOVE) && !is_playing_point(PASS_MOVE) &&
 
 class Memo {
   public:
-    static constexpr std::size_t DEFAULT_BYTES = std::size_t{128} << 20;
+    // The table a problem starts with: as much as a small problem touches
+    // anyway. It doubles each time a sixteenth of its entries have given way
+    // to others, up to the table as mapped.
+    static constexpr std::size_t START_BYTES = std::size_t{4} << 20;
 
-    // Maps its memory once, here; pages are taken as the search reaches them.
-    explicit Memo(std::size_t bytes = DEFAULT_BYTES);
+    // Maps its memory once, here, as the largest power of two of buckets that
+    // fits in `bytes` and that the system grants; pages are taken as the
+    // search reaches them. Each problem starts with `start_bytes` of it.
+    explicit Memo(std::size_t bytes, std::size_t start_bytes = START_BYTES);
     ~Memo();
     Memo(const Memo&) = delete;
     Memo& operator=(const Memo&) = delete;
@@ -109,6 +114,13 @@ class Memo {
     Claim claim(const MemoKey& key);
     void release(const MemoKey& key);
 
+    // The size of the table as mapped: at most the bytes asked for.
+    std::size_t table_bytes() const { return table_bytes_; }
+    // The part of it in use now: the search reaches no other.
+    std::size_t used_bytes() const {
+        return (bucket_mask_.load(std::memory_order_relaxed) + 1) * WAYS * sizeof(Entry);
+    }
+
   private:
     // Plain words in memory straight from the system (zero, so empty), read
     // and written only as atomics through std::atomic_ref.
@@ -141,8 +153,19 @@ class Memo {
     static constexpr std::size_t WAYS = 2;  // one cache line per bucket
     static constexpr std::size_t MARK_SLOTS = std::size_t{1} << 15;
     static constexpr std::size_t HUGE_PAGE_BYTES = std::size_t{2} << 20;
+    static constexpr std::size_t HUGE_FROM_BYTES = std::size_t{2} << 20;
+    // The table grows once as many entries as this share of it have given way.
+    static constexpr std::size_t GROW_AFTER_SHARE = 16;
 
-    Entry* bucket(const MemoKey& key) const { return &entries_[(key.a & bucket_mask_) * WAYS]; }
+    // Every entry holds its whole key, so a key looked up in another bucket
+    // than it was stored in is a miss, never a wrong answer: the table can
+    // grow while other threads use it.
+    Entry* bucket(const MemoKey& key) const {
+        return &entries_[(key.a & bucket_mask_.load(std::memory_order_relaxed)) * WAYS];
+    }
+    void count_eviction(const MemoKey& key);
+    bool probe_bucket(const Entry* slots, const MemoKey& key, bool black_to_move, bool order_free,
+                      Value alpha, Value beta, Value& result, Point& best) const;
     bool read(const Entry& e, const MemoKey& key, Content& content) const;
     void write(Entry& e, const MemoKey& key, const Content& content) const;
     std::uint32_t work_of(const Entry& e) const;
@@ -158,10 +181,23 @@ class Memo {
     Entry* entries_;
     std::size_t table_bytes_;
     std::uint16_t generation_ = 0;  // of the problem being searched; a fresh table holds none
-    std::size_t entry_count_;
-    std::size_t bucket_mask_;
+    std::size_t bucket_limit_;      // buckets mapped
+    std::size_t start_mask_;
+    std::atomic<std::size_t> bucket_mask_;  // buckets in use, less one
+    std::size_t buckets_touched_ = 0;       // the most in use since the table was last cleared
+    // A sample, since the table last grew; on a line of its own, away from
+    // what every probe reads.
+    alignas(64) std::atomic<std::uint64_t> evictions_ = 0;
     std::array<bool, BOARD_STORE_CELLS> is_candidate_{};
     mutable std::array<std::array<std::uint16_t, BOARD_STORE_CELLS>, 2> history_{};
 };
+
+// The most memory the memo may take for a problem, from its number of
+// candidates; a table that big is mapped, but a problem takes only as much of
+// it as the table grows to.
+constexpr std::size_t MEMO_MAX_BYTES = std::size_t{1} << 30;
+std::size_t memo_bytes_for(const Position& p);
+// The same from the number of candidates and the machine's memory.
+std::size_t memo_bytes_for(int candidates, std::size_t physical_bytes);
 
 }  // namespace kadrelo

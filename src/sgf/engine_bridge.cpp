@@ -253,7 +253,7 @@ bool kadrelo_settings(int& threads, std::size_t& memo_bytes, std::string& error)
                        available_processors(), settings, error))
         return false;
     threads = settings.threads;
-    memo_bytes = settings.memo_bytes.value_or(Memo::DEFAULT_BYTES);
+    memo_bytes = settings.memo_bytes.value_or(MEMO_SIZED_TO_PROBLEM);
     return true;
 }
 
@@ -262,6 +262,7 @@ Solution solve_grid(const Grid& grid, int threads, std::size_t memo_bytes) {
     Stores& s = *stores;
     fill_stores(s, grid);
     std::optional<Memo> memo;
+    if (memo_bytes == MEMO_SIZED_TO_PROBLEM) memo_bytes = memo_bytes_for(s);
     if (memo_bytes > 0) {
         memo.emplace(memo_bytes);
         s.memo = &*memo;

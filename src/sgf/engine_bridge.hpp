@@ -15,8 +15,12 @@ namespace kadrelo::sgf {
 // when kadrelo would refuse it (`why` says how).
 std::optional<Grid> load_kadrelo_problem(const std::string& path, std::string& why);
 
-// Solves the problem with `threads` threads and a memo of `memo_bytes` (none
-// for 0), as kadrelo does, then follows the lines of every first move.
+// A memo of the size kadrelo picks for the problem.
+inline constexpr std::size_t MEMO_SIZED_TO_PROBLEM = static_cast<std::size_t>(-1);
+
+// Solves the problem with `threads` threads and a memo of at most
+// `memo_bytes` (none for 0), as kadrelo does, then follows the lines of
+// every first move.
 Solution solve_grid(const Grid& grid, int threads, std::size_t memo_bytes);
 
 // kadrelo's own settings: the processors this process may use, and

@@ -5,14 +5,19 @@
 #include "search/memo.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <random>
 #include <string>
 
 #include "app/console.hpp"
+#include "app/loader.hpp"
 #include "app/report.hpp"
 #include "rules/move_classification.hpp"
 #include "search/keyed_moves.hpp"
@@ -398,6 +403,96 @@ TEST(GuidedSearch, LargerProblemsPrintTheSameAsWithThePlainOrder) {
         ++compared;
     }
     EXPECT_GE(compared, 15) << "of " << tried;
+}
+
+}  // namespace
+}  // namespace kadrelo::test
+
+namespace kadrelo::test {
+namespace {
+
+TEST(MemoSize, GrowsWithTheCandidatesWithinItsBounds) {
+    constexpr std::size_t MiB = std::size_t{1} << 20;
+    constexpr std::size_t GiB = std::size_t{1} << 30;
+    struct Case {
+        int candidates;
+        std::size_t physical;
+        std::size_t expected;
+    };
+    for (const Case c : {
+             Case{1, 16 * GiB, Memo::START_BYTES},  // a small problem: the table it starts with
+             Case{6, 16 * GiB, Memo::START_BYTES},
+             Case{11, 16 * GiB, 708588 * 1024},  // 4 KiB for each of 3^11 boards
+             Case{12, 16 * GiB, MEMO_MAX_BYTES}, Case{169, 16 * GiB, MEMO_MAX_BYTES},
+             Case{169, 2 * GiB, 256 * MiB},    // an eighth of the machine's memory
+             Case{169, 0, Memo::START_BYTES},  // never less than the start
+         })
+        EXPECT_EQ(memo_bytes_for(c.candidates, c.physical), c.expected) << c.candidates;
+    static_assert(MEMO_MAX_BYTES > 128 * MiB && MEMO_MAX_BYTES < 2 * GiB);
+    std::size_t before = 0;
+    for (int candidates = 0; candidates <= CANDIDATE_CAPACITY; ++candidates) {
+        const std::size_t bytes = memo_bytes_for(candidates, 64 * GiB);
+        EXPECT_GE(bytes, before) << candidates;
+        before = bytes;
+    }
+    // A bundled example: four candidates.
+    EXPECT_EQ(memo_bytes_for(*position({"x+", "++", "+o"}, make_point(1, 1))), Memo::START_BYTES);
+}
+
+std::string solve_file(const char* name, Memo* memo, int threads) {
+    auto s = std::make_unique<Stores>();
+    Console quiet = Console::silent();
+    const std::string path = std::string(KADRELO_SOURCE_DIR) + "/bench/problems/" + name + ".txt";
+    EXPECT_EQ(load_problem(*s, path.c_str(), quiet), LOAD_VALID) << path;
+    s->memo = memo;
+    std::string text;
+    Console out = Console::to_string(text);
+    ProgressLines progress(out);
+    print_verdict(solve_problem(*s, progress, threads, 0), out);
+    return text;
+}
+
+// In a process with room for only about 32 MiB of table more than it maps
+// already, a memo asked for the most gets a smaller table: exit status 0
+// when it then prints `expected`.
+[[noreturn]] void solve_with_refused_mapping(const char* name, const std::string& expected) {
+    long mapped_pages = 0;
+    std::FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (statm == nullptr || std::fscanf(statm, "%ld", &mapped_pages) != 1) std::exit(3);
+    const rlim_t room =
+        static_cast<rlim_t>(mapped_pages) * sysconf(_SC_PAGESIZE) + (std::size_t{40} << 20);
+    const rlimit limit{room, room};
+    if (setrlimit(RLIMIT_AS, &limit) != 0) std::exit(3);
+    Memo memo(MEMO_MAX_BYTES);
+    if (memo.table_bytes() >= MEMO_MAX_BYTES) std::exit(2);
+    std::exit(solve_file(name, &memo, 1) == expected ? 0 : 1);
+}
+
+// One bucket, a table that grows part-way (under helper threads too), and a
+// table smaller than asked for because the system refused the mapping: the
+// memo only ever saves work.
+TEST(MemoSize, AnyTablePrintsTheSame) {
+    constexpr const char* PROBLEM = "kill08_bent_four";
+    const std::string plain = solve_file(PROBLEM, nullptr, 1);
+    struct Setting {
+        std::size_t bytes;
+        std::size_t start_bytes;
+        int threads;
+    };
+    for (const Setting setting :
+         {Setting{0, 0, 1}, Setting{1 << 20, 4 << 10, 1}, Setting{1 << 20, 4 << 10, 3}}) {
+        Memo memo(setting.bytes, setting.start_bytes);
+        EXPECT_EQ(solve_file(PROBLEM, &memo, setting.threads), plain)
+            << setting.bytes << " bytes, " << setting.threads << " threads";
+        if (setting.bytes > setting.start_bytes) {
+            EXPECT_GT(memo.used_bytes(), setting.start_bytes);
+        }
+    }
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers' own mappings do not bear a limit on the address space";
+#else
+    EXPECT_EXIT(solve_with_refused_mapping(PROBLEM, plain), testing::ExitedWithCode(0), "");
+#endif
 }
 
 }  // namespace

@@ -153,7 +153,7 @@ TEST(SgfSolutionLines, ExamplesFollowTheSearchAndKadrelosWords) {
         std::string why;
         const std::optional<Grid> grid = load_kadrelo_problem(path, why);
         ASSERT_TRUE(grid) << why;
-        const Solution solution = solve_grid(*grid, 2, Memo::DEFAULT_BYTES);
+        const Solution solution = solve_grid(*grid, 2, MEMO_SIZED_TO_PROBLEM);
         // Everything kadrelo prints after its title and board, in UTF-8.
         const std::string printed = test::from_sjis(test::run_kadrelo({path}).out);
         std::size_t at = 0;
@@ -181,7 +181,7 @@ TEST(SgfSolutionLines, ProblemsFromSgfFollowTheSearch) {
         Grid grid;
         grid.stone = p.stone;
         grid.mark = p.mark;
-        const Solution solution = solve_grid(grid, 2, Memo::DEFAULT_BYTES);
+        const Solution solution = solve_grid(grid, 2, MEMO_SIZED_TO_PROBLEM);
         check_solution(grid, solution, std::string(c.file) + " " + c.target);
     }
 }
