@@ -3,13 +3,15 @@
 // the time and the node rate; then the total node count, which is the
 // signature of the search: any change of search behaviour changes it.
 //
-//   kadrelo_bench [--fast] [--corpus] [--hard] [--file=PATH] [--repeat=N]
+//   kadrelo_bench [--fast] [--corpus] [--large] [--hard] [--file=PATH] [--repeat=N]
 //                 [--memo=off|on|both] [--memo-mib=N] [--guided=off|on|both]
 //                 [--threads=LIST] [NAME...]
 //
 // --fast      only the quick problems (the ones the signature test runs)
 // --corpus    also a few problems of the shared corpus, when it lies beside
 //             the source tree (../shared/corpus/problems)
+// --large     also the real-sized problems (17 to 30 empty points), with the
+//             memo only
 // --hard      also the hardest corpus problems that one thread with the memo
 //             solves within a minute: the yardstick of the threads
 // --file=PATH also the problem in PATH (may be given more than once)
@@ -65,6 +67,11 @@ constexpr BenchProblem SET[] = {
     {"kill11_top_edge", false},     {"kill21_inner_stones", false},
 };
 
+// Real-sized problems, 17 to 30 empty points, run with --large and only with
+// the memo: without it they would take days.
+constexpr const char* LARGE[] = {"live17_corner_wide", "live18_corner_room", "live18_corner_cut",
+                                 "kill17_side_room"};
+
 // Real problems of the shared corpus that finish within seconds: ko fights
 // and several candidates on stones.
 constexpr const char* CORPUS[] = {"cho1-0549", "cho1-0782", "cho1-0392", "cho2-0155"};
@@ -87,6 +94,7 @@ std::string mode_name(const Mode& mode) {
 struct Job {
     std::string name;
     std::string path;
+    bool memo_only = false;
 };
 
 struct Outcome {
@@ -158,10 +166,11 @@ void print_row(const char* name, const char* candidates, const char* value, cons
 }
 
 int usage() {
-    std::fprintf(stderr,
-                 "usage: kadrelo_bench [--fast] [--corpus] [--hard] [--file=PATH] [--repeat=N] "
-                 "[--memo=off|on|both] [--memo-mib=N] [--guided=off|on|both] "
-                 "[--threads=1,2,4,all] [NAME...]\n");
+    std::fprintf(
+        stderr,
+        "usage: kadrelo_bench [--fast] [--corpus] [--large] [--hard] [--file=PATH] [--repeat=N] "
+        "[--memo=off|on|both] [--memo-mib=N] [--guided=off|on|both] "
+        "[--threads=1,2,4,all] [NAME...]\n");
     return 2;
 }
 
@@ -171,6 +180,7 @@ int main(int argc, char** argv) {
     bool fast_only = false;
     bool corpus = false;
     bool hard = false;
+    bool large = false;
     int repeat = 1;
     std::size_t memo_mib = 0;
     std::vector<Mode> modes;
@@ -186,6 +196,8 @@ int main(int argc, char** argv) {
             corpus = true;
         } else if (arg == "--hard") {
             hard = true;
+        } else if (arg == "--large") {
+            large = true;
         } else if (arg.starts_with("--file=")) {
             files.emplace_back(arg.substr(std::strlen("--file=")));
         } else if (arg.starts_with("--repeat=")) {
@@ -241,6 +253,10 @@ int main(int argc, char** argv) {
         if (p.fast || !fast_only)
             jobs.push_back(
                 {p.name, (source / "bench" / "problems" / (std::string(p.name) + ".txt"))});
+    if (large)
+        for (const char* name : LARGE)
+            jobs.push_back(
+                {name, (source / "bench" / "problems" / (std::string(name) + ".txt")), true});
     if (corpus || hard) {
         const std::filesystem::path folder = source / ".." / "shared" / "corpus" / "problems";
         if (std::filesystem::is_directory(folder)) {
@@ -277,6 +293,7 @@ int main(int argc, char** argv) {
     std::vector<Total> totals(modes.size());
     for (const Job& job : jobs) {
         for (std::size_t m = 0; m != modes.size(); ++m) {
+            if (job.memo_only && !modes[m].memo) continue;
             Outcome best;
             for (int r = 0; r < repeat; ++r) {
                 Outcome o;
