@@ -455,7 +455,8 @@ std::string solve_file(const char* name, Memo* memo, int threads) {
 // In a process with room for only about 32 MiB of table more than it maps
 // already, a memo asked for the most gets a smaller table: exit status 0
 // when it then prints `expected`.
-[[noreturn]] void solve_with_refused_mapping(const char* name, const std::string& expected) {
+[[noreturn, maybe_unused]] void solve_with_refused_mapping(const char* name,
+                                                           const std::string& expected) {
     long mapped_pages = 0;
     std::FILE* statm = std::fopen("/proc/self/statm", "r");
     if (statm == nullptr || std::fscanf(statm, "%ld", &mapped_pages) != 1) std::exit(3);
