@@ -136,15 +136,16 @@ struct Guide {
 };
 
 // Among the entries [block_start, active_end), the move to try where the order
-// is free: the memo's best move, then by history, ties by the plain order
-// score. (Killer moves per depth cost more than they saved.)
+// is free: the memo's best move, then by the plain order score, ties by the
+// history. (History first gained more on some problems and lost three times
+// the nodes on others; killer moves per depth cost more than they saved.)
 template <Cell Colour>
 int pick_guided(const Stores& s, int block_start, int active_end, Point hint) {
     const Memo& memo = *s.memo;
     return pick_move(block_start, active_end, [&](int i) {
         const MoveEntry& m = s.move_store[i];
         if (m.point == hint) return 1 << 30;
-        return memo.history(Colour == BLACK, m.point) << 9 | (m.order_score + 256);
+        return (m.order_score + 256) << 16 | memo.history(Colour == BLACK, m.point);
     });
 }
 
