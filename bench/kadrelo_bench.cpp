@@ -5,7 +5,7 @@
 //
 //   kadrelo_bench [--fast] [--corpus] [--large] [--hard] [--file=PATH] [--repeat=N]
 //                 [--memo=off|on|both] [--memo-mib=N] [--guided=off|on|both]
-//                 [--threads=LIST] [NAME...]
+//                 [--thresholds=off|on|both] [--threads=LIST] [NAME...]
 //
 // --fast      only the quick problems (the ones the signature test runs)
 // --corpus    also a few problems of the shared corpus, when it lies beside
@@ -23,6 +23,9 @@
 //             it the problem came to use)
 // --guided=G  with the memo, the guided search (on, the default), the plain
 //             order everywhere (off, shown as "on/u"), or one row for each
+// --thresholds=T with the memo, the threshold search (on, the default), every
+//             node returning what the plain search returns (off, shown as
+//             "on/w"), or one row for each
 // --threads=L with the memo, once per thread count of the comma-separated
 //             list L ("all" is every core), e.g. --threads=1,2,4,all; the
 //             totals end with each count's speed-up over the first
@@ -82,11 +85,14 @@ struct Mode {
     bool memo;
     int threads;
     bool guided = true;
+    bool thresholds = true;
 };
 
 std::string mode_name(const Mode& mode) {
     if (!mode.memo) return "off";
-    std::string name = mode.guided ? "on" : "on/u";
+    std::string name = "on";
+    if (!mode.guided || !mode.thresholds)
+        name.append("/").append(mode.guided ? "" : "u").append(mode.thresholds ? "" : "w");
     if (mode.threads != 1) name.append("/").append(std::to_string(mode.threads)).append("t");
     return name;
 }
@@ -130,6 +136,7 @@ bool solve(const Job& job, const Mode& mode, Memos& memos, Outcome& outcome) {
     if (load_problem(s, job.path.c_str(), quiet) != LOAD_VALID) return false;
     s.memo = mode.memo ? &memos.for_problem(s) : nullptr;
     s.guided = mode.guided;
+    s.thresholds = mode.thresholds;
     const auto start = std::chrono::steady_clock::now();
     QuietRoot listener;
     const RootResult result = solve_problem(s, listener, mode.threads);
@@ -169,7 +176,7 @@ int usage() {
     std::fprintf(
         stderr,
         "usage: kadrelo_bench [--fast] [--corpus] [--large] [--hard] [--file=PATH] [--repeat=N] "
-        "[--memo=off|on|both] [--memo-mib=N] [--guided=off|on|both] "
+        "[--memo=off|on|both] [--memo-mib=N] [--guided=off|on|both] [--thresholds=off|on|both] "
         "[--threads=1,2,4,all] [NAME...]\n");
     return 2;
 }
@@ -185,6 +192,7 @@ int main(int argc, char** argv) {
     std::size_t memo_mib = 0;
     std::vector<Mode> modes;
     std::vector<bool> guided = {true};
+    std::vector<bool> thresholds = {true};
     const int all_threads = available_processors();
     std::vector<std::string> filters;
     std::vector<std::string> files;
@@ -218,6 +226,12 @@ int main(int argc, char** argv) {
             guided = {true};
         } else if (arg == "--guided=both") {
             guided = {false, true};
+        } else if (arg == "--thresholds=off") {
+            thresholds = {false};
+        } else if (arg == "--thresholds=on") {
+            thresholds = {true};
+        } else if (arg == "--thresholds=both") {
+            thresholds = {false, true};
         } else if (arg.starts_with("--threads=")) {
             modes.clear();
             std::string list(arg.substr(std::strlen("--threads=")));
@@ -236,14 +250,15 @@ int main(int argc, char** argv) {
         }
     }
     if (modes.empty()) modes = {{false, 1}, {true, 1}};
-    // Each memo mode once for each guided setting, plain first.
+    // Each memo mode once for each guided and threshold setting, plain first.
     std::vector<Mode> expanded;
     for (const Mode& mode : modes) {
         if (!mode.memo) {
             expanded.push_back(mode);
             continue;
         }
-        for (const bool g : guided) expanded.push_back({true, mode.threads, g});
+        for (const bool g : guided)
+            for (const bool t : thresholds) expanded.push_back({true, mode.threads, g, t});
     }
     modes = expanded;
 

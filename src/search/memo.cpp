@@ -114,21 +114,6 @@ void Memo::prepare(const Stores& s) {
     for (std::size_t i = 0; i != MARK_SLOTS; ++i) marks_[i].store(0, std::memory_order_relaxed);
     is_candidate_.fill(false);
     for (std::uint16_t i = 0; i != s.candidate_count; ++i) is_candidate_[s.candidates[i]] = true;
-    for (auto& side : history_) side.fill(0);
-}
-
-void Memo::add_history(bool black, Point p, int bonus) {
-    auto& side = history_[black];
-    const auto at = [](std::uint16_t& h) { return std::atomic_ref(h); };
-    const int now = at(side[p]).load(std::memory_order_relaxed);
-    if (now + bonus > UINT16_MAX) {
-        for (std::uint16_t& h : side)
-            at(h).store(static_cast<std::uint16_t>(at(h).load(std::memory_order_relaxed) / 2),
-                        std::memory_order_relaxed);
-    }
-    at(side[p]).store(
-        static_cast<std::uint16_t>(at(side[p]).load(std::memory_order_relaxed) + bonus),
-        std::memory_order_relaxed);
 }
 
 BoardKey Memo::board_key_of(const Stores& s) {
@@ -249,23 +234,23 @@ std::uint32_t Memo::work_of(const Entry& e) const {
     return extra >> 48 == generation_ ? static_cast<std::uint32_t>(extra >> 16) & WORK_MAX : 0;
 }
 
-bool Memo::probe(const MemoKey& key, bool black_to_move, bool order_free, Value alpha, Value beta,
-                 Value& result, Point& best) const {
+bool Memo::probe(const MemoKey& key, bool black_to_move, bool order_free, bool tight, Value alpha,
+                 Value beta, Value& result, Point& best) const {
     const std::size_t mask = bucket_mask_.load(std::memory_order_relaxed);
     best = NO_MOVE;
-    if (probe_bucket(&entries_[(key.a & mask) * WAYS], key, black_to_move, order_free, alpha, beta,
-                     result, best))
+    if (probe_bucket(&entries_[(key.a & mask) * WAYS], key, black_to_move, order_free, tight, alpha,
+                     beta, result, best))
         return true;
     // Since the table last grew, half of the keys have a new bucket; their
     // entries so far stand in the bucket of the table before.
     const std::size_t before = mask >> 1;
     return mask != start_mask_ && (key.a & mask) != (key.a & before) &&
-           probe_bucket(&entries_[(key.a & before) * WAYS], key, black_to_move, order_free, alpha,
-                        beta, result, best);
+           probe_bucket(&entries_[(key.a & before) * WAYS], key, black_to_move, order_free, tight,
+                        alpha, beta, result, best);
 }
 
 bool Memo::probe_bucket(const Entry* slots, const MemoKey& key, bool black_to_move, bool order_free,
-                        Value alpha, Value beta, Value& result, Point& best) const {
+                        bool tight, Value alpha, Value beta, Value& result, Point& best) const {
     Content e;
     best = NO_MOVE;
     for (std::size_t w = 0; w != WAYS; ++w) {
@@ -275,9 +260,9 @@ bool Memo::probe_bucket(const Entry* slots, const MemoKey& key, bool black_to_mo
         if (e.lower == e.upper && alpha < e.lower && e.lower < beta) {
             result = e.lower;
         } else if (black_to_move && e.upper <= alpha) {
-            result = alpha;  // a Black node never returns less than its alpha
+            result = tight ? e.upper : alpha;  // else never less than alpha
         } else if (!black_to_move && e.lower >= beta) {
-            result = beta;  // a White node never returns more than its beta
+            result = tight ? e.lower : beta;  // else never more than beta
         } else if (order_free && black_to_move && e.lower >= beta) {
             result = e.lower;
         } else if (order_free && !black_to_move && e.upper <= alpha) {

@@ -23,6 +23,11 @@
 // answers the call. At the root's children the value is printed and only the
 // rules above apply. Every byte printed is the same as without the memo.
 //
+// The parent of a node below the root's children ignores just as much which
+// value beyond the other edge of the window it gets: there the threshold
+// search returns the stored bound itself (a "tight" probe), and its Black
+// children hand the root's children alpha, as the plain search does.
+//
 // An entry also keeps the node's best move, the one that last raised alpha
 // (lowered beta) or made the cut-off: only a hint for the order of tries,
 // which is free below the root's children.
@@ -86,25 +91,18 @@ class Memo {
     // `order_free`: the caller ignores which value a Black node returns at or
     // above beta, or a White node at or below alpha (every caller but the root).
     // Where it does not decide, `best` is the stored best move (NO_MOVE if none).
-    bool probe(const MemoKey& key, bool black_to_move, bool order_free, Value alpha, Value beta,
-               Value& result, Point& best) const;
+    // `tight`: the caller also ignores which value a Black node returns at or
+    // below alpha, or a White node at or above beta, and gets the stored bound.
+    bool probe(const MemoKey& key, bool black_to_move, bool order_free, bool tight, Value alpha,
+               Value beta, Value& result, Point& best) const;
     bool probe(const MemoKey& key, bool black_to_move, bool order_free, Value alpha, Value beta,
                Value& result) const {
         Point best;
-        return probe(key, black_to_move, order_free, alpha, beta, result, best);
+        return probe(key, black_to_move, order_free, false, alpha, beta, result, best);
     }
     // `best`: the move that decided the result, NO_MOVE to keep the stored one.
     void store(const MemoKey& key, Value alpha, Value beta, Value result, std::uint64_t work,
                Point best = NO_MOVE);
-
-    // The history of cut-offs, shared by the threads: for each side and
-    // point, how often and how high up a move there made a cut-off. Only a
-    // hint for the order of tries where it is free; read and written without
-    // locks, so an increment may now and then be lost.
-    std::uint16_t history(bool black, Point p) const {
-        return std::atomic_ref(history_[black][p]).load(std::memory_order_relaxed);
-    }
-    void add_history(bool black, Point p, int bonus);
 
     // Marks of the nodes in progress, for threads that share a search to
     // spread over the tree. A node is OWNED by the thread that marked it
@@ -165,7 +163,7 @@ class Memo {
     }
     void count_eviction(const MemoKey& key);
     bool probe_bucket(const Entry* slots, const MemoKey& key, bool black_to_move, bool order_free,
-                      Value alpha, Value beta, Value& result, Point& best) const;
+                      bool tight, Value alpha, Value beta, Value& result, Point& best) const;
     bool read(const Entry& e, const MemoKey& key, Content& content) const;
     void write(Entry& e, const MemoKey& key, const Content& content) const;
     std::uint32_t work_of(const Entry& e) const;
@@ -189,7 +187,6 @@ class Memo {
     // what every probe reads.
     alignas(64) std::atomic<std::uint64_t> evictions_ = 0;
     std::array<bool, BOARD_STORE_CELLS> is_candidate_{};
-    mutable std::array<std::array<std::uint16_t, BOARD_STORE_CELLS>, 2> history_{};
 };
 
 // The most memory the memo may take for a problem, from its number of

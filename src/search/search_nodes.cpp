@@ -1,5 +1,6 @@
 #include "search/search_nodes.hpp"
 
+#include <algorithm>
 #include <limits>
 #include <utility>
 
@@ -128,11 +129,15 @@ void child_parameters(const MoveEntry& move, int ko_count, Value ko_run, Value c
                         : static_cast<Value>(cap - KO_DEDUCTION);
 }
 
-// How a node with a memo may order its tries. Learning goes on at every such
-// node; the order changes only where it is free.
+// How a node with a memo may order its tries and what it may return. Where the
+// order is free, a node's parent ignores which value beyond its window it
+// returns, and the node returns the best value among its children, a bound
+// tighter than its window's edge. The guided search learns at every node and
+// changes the order where it is free.
 struct Guide {
     Point hint;  // the memo's best move, tried first
     bool free;
+    bool guided;
 };
 
 // Among the entries [block_start, active_end), the move to try where the order
@@ -141,11 +146,10 @@ struct Guide {
 // the nodes on others; killer moves per depth cost more than they saved.)
 template <Cell Colour>
 int pick_guided(const Stores& s, int block_start, int active_end, Point hint) {
-    const Memo& memo = *s.memo;
     return pick_move(block_start, active_end, [&](int i) {
         const MoveEntry& m = s.move_store[i];
         if (m.point == hint) return 1 << 30;
-        return (m.order_score + 256) << 16 | memo.history(Colour == BLACK, m.point);
+        return (m.order_score + 256) << 16 | s.cut_history.at(Colour == BLACK, m.point);
     });
 }
 
@@ -154,7 +158,7 @@ int pick_guided(const Stores& s, int block_start, int active_end, Point hint) {
 template <Cell Colour>
 void learn_cut_off(Stores& s, Value depth, Point p) {
     if (p == PASS_MOVE) return;
-    s.memo->add_history(Colour == BLACK, p, 1 << (DEPTH_LIMIT - depth) / 3);
+    s.cut_history.add(Colour == BLACK, p, 1 << (DEPTH_LIMIT - depth) / 3);
 }
 
 // A node's expansion: the move list, the tries and the pass. Black
@@ -168,21 +172,26 @@ Value expand(Stores& s, Value depth, Value passes, Value ko_run, Value cap, Valu
     constexpr bool black = Colour == BLACK;
     Value value;
     best = NO_MOVE;
+    const bool guided = guide != nullptr && guide->free && guide->guided;
+    const bool soft = guide != nullptr && guide->free && s.thresholds;
+    Value soft_value =
+        black ? std::numeric_limits<Value>::min() : std::numeric_limits<Value>::max();
+    const auto edge = [&] { return soft ? soft_value : black ? alpha : beta; };
     // True at a cut-off.
     const auto take = [&](Value v, Point p) {
+        soft_value = black ? std::max(soft_value, v) : std::min(soft_value, v);
         if (black ? v > alpha : v < beta) {
             (black ? alpha : beta) = v;
             best = p;
         }
         if (alpha < beta) return false;
-        if (guide != nullptr) learn_cut_off<Colour>(s, depth, p);
+        if (guide != nullptr && guide->guided) learn_cut_off<Colour>(s, depth, p);
         return true;
     };
     const auto pass = [&] {
         return search_child<!black>(s, depth, static_cast<Value>(passes + 1), 0, cap, alpha, beta,
                                     false);
     };
-    const bool guided = guide != nullptr && guide->free;
     // Trying the pass first wherever the static judgement favours the side to
     // move costs far more than it saves: only where it was the best move.
     const bool pass_first = guided && guide->hint == PASS_MOVE;
@@ -219,9 +228,10 @@ Value expand(Stores& s, Value depth, Value passes, Value ko_run, Value cap, Valu
         active_end = s.move_store_top;
         exclusive = false;
     }
-    // The pass; a Black node returns at least alpha, a White one at most beta.
-    if (!pass_first) take(pass(), PASS_MOVE);
-    return black ? alpha : beta;
+    // The pass; in the plain order a Black node returns at least alpha, a
+    // White one at most beta.
+    if (!pass_first && take(pass(), PASS_MOVE)) return black ? alpha : beta;
+    return edge();
 }
 
 bool abandoned(const Stores& s) {
@@ -233,8 +243,42 @@ bool abandoned(const Stores& s) {
     s.alarm->ring();
 }
 
+// Whether Colour has a legal move at any candidate.
+template <Cell Colour>
+bool has_legal_move(Stores& s) {
+    for (std::uint16_t i = 0; i != s.candidate_count; ++i) {
+        ++s.counters.classifications;
+        if (classify_move<Colour>(s, s.candidates[i]) != MOVE_ILLEGAL) return true;
+    }
+    return false;
+}
+
+// The value of a node one stone above the depth limit, where every stone
+// played ends the line undecided: only whether the side to move has a legal
+// move and what the passes lead to count.
+// A legal move that already makes the cut-off spares the judgement.
+template <Cell Colour>
+Value horizon_value(Stores& s, Value passes, Value cap, Value alpha, Value beta) {
+    constexpr bool black = Colour == BLACK;
+    const bool moves = has_legal_move<Colour>(s);
+    if (moves && (black ? SCORE_UNDECIDED >= beta : SCORE_UNDECIDED <= alpha))
+        return SCORE_UNDECIDED;
+    Value after_pass;
+    ++s.counters.nodes;
+    if (passes == 1)
+        after_pass = goal_reached(s) ? cap : SCORE_FAIL;
+    else
+        after_pass = horizon_value<opponent_of(Colour)>(s, 1, cap, alpha, beta);
+    if (!moves) return after_pass;
+    return black ? std::max(SCORE_UNDECIDED, after_pass) : std::min(SCORE_UNDECIDED, after_pass);
+}
+
 using Expand = Value (*)(Stores&, Value, Value, Value, Value, Value, Value, bool, const Guide*,
                          Point&);
+
+template <bool BlackToMove, Expand expand_node>
+Value search_by_thresholds(Stores& s, Value depth, Value passes, Value ko_run, Value cap,
+                           Value alpha, Value beta);
 
 // The node around its expansion: counting, the terminal tests, and the memo.
 // An exclusive call of a node that another thread is searching returns
@@ -247,11 +291,17 @@ Value search_node(Stores& s, Value depth, Value passes, Value ko_run, Value cap,
     if (terminal_value(s, depth, passes, ko_run, cap, value)) return value;
     KADRELO_RESTORE_GUARD(s);
     Memo* memo = s.memo;
+    if (depth == DEPTH_LIMIT - 1 && memo != nullptr && s.thresholds)
+        return horizon_value < BlackToMove ? BLACK : WHITE > (s, passes, cap, alpha, beta);
     Point best;
     // A node at depth 19 has only children that end at once: a probe would cost
     // it more than it can save.
-    if (memo == nullptr || depth >= DEPTH_LIMIT - 1)
+    if (memo == nullptr)
         return expand_node(s, depth, passes, ko_run, cap, alpha, beta, false, nullptr, best);
+    if (depth >= DEPTH_LIMIT - 1) {
+        const Guide guide{NO_MOVE, true, s.guided};
+        return expand_node(s, depth, passes, ko_run, cap, alpha, beta, false, &guide, best);
+    }
     // An abandoned search unwinds at once; nothing it returns from here on is
     // stored, since it may rest on children that gave up.
     if (abandoned(s)) return SCORE_FAIL;
@@ -262,12 +312,27 @@ Value search_node(Stores& s, Value depth, Value passes, Value ko_run, Value cap,
     // The root prints the value of each of its children, whatever it is: there
     // the order of tries stays as it is, and the memo answers only exactly.
     const bool order_free = BlackToMove || depth != 1 || passes != 0;
+    // The root's children take from their Black children (a stone or the pass
+    // below) exactly what the plain search returns: alpha where the value is
+    // at most alpha.
+    const bool under_root_child = BlackToMove && depth + passes == 2;
+    const auto to_parent = [&](Value v) { return under_root_child ? std::max(v, alpha) : v; };
     Point hint;
-    if (memo->probe(key, BlackToMove, order_free, alpha, beta, value, hint)) {
+    if (memo->probe(key, BlackToMove, order_free, order_free && s.thresholds, alpha, beta, value,
+                    hint)) {
         ++s.counters.memo_hits;
-        return value;
+        return to_parent(value);
     }
     const bool spread = s.spread && depth <= SPREAD_DEPTH_MAX;
+    if (order_free && s.thresholds && beta - alpha > 1) {
+        if (spread) {
+            const Memo::Claim claim = memo->claim(key);
+            if (claim == Memo::Claim::BUSY && exclusive) return DEFERRED;
+            if (claim == Memo::Claim::OWNED) memo->release(key);
+        }
+        return to_parent(search_by_thresholds<BlackToMove, expand_node>(s, depth, passes, ko_run,
+                                                                        cap, alpha, beta));
+    }
     bool marked = false;
     if (spread) {
         const Memo::Claim claim = memo->claim(key);
@@ -275,12 +340,47 @@ Value search_node(Stores& s, Value depth, Value passes, Value ko_run, Value cap,
         marked = claim == Memo::Claim::OWNED;
     }
     const std::uint64_t nodes_before = s.counters.nodes;
-    const Guide guide{hint, order_free};
-    value = expand_node(s, depth, passes, ko_run, cap, alpha, beta, spread && order_free,
-                        s.guided ? &guide : nullptr, best);
+    const Guide guide{hint, order_free, s.guided};
+    value =
+        expand_node(s, depth, passes, ko_run, cap, alpha, beta, spread && order_free, &guide, best);
     if (marked) memo->release(key);
     if (!abandoned(s)) memo->store(key, alpha, beta, value, s.counters.nodes - nodes_before, best);
-    return value;
+    return to_parent(value);
+}
+
+// A node whose window is wide, where the order of tries is free, answered by
+// null-window searches: the first asks whether the node makes its cut-off,
+// each further one whether the value reaches the bound the last one returned.
+// Each either settles the value or moves the bound past a value it cannot
+// have, and the memo keeps what each proved for the next. A value is never
+// below SCORE_FAIL nor above SCORE_FULL.
+template <bool BlackToMove, Expand expand_node>
+Value search_by_thresholds(Stores& s, Value depth, Value passes, Value ko_run, Value cap,
+                           Value alpha, Value beta) {
+    const auto test = [&](Value below, Value at) {
+        return search_node<BlackToMove, expand_node>(s, depth, passes, ko_run, cap, below, at,
+                                                     false);
+    };
+    if constexpr (BlackToMove) {
+        Value r = test(static_cast<Value>(beta - 1), beta);
+        if (r >= beta) return r;
+        // Now the value is at most r.
+        while (r > alpha && r > SCORE_FAIL && !abandoned(s)) {
+            const Value at = r;
+            r = test(static_cast<Value>(at - 1), at);
+            if (r >= at) return at;
+        }
+        return r;
+    } else {
+        Value r = test(alpha, static_cast<Value>(alpha + 1));
+        if (r <= alpha) return r;
+        while (r < beta && r < SCORE_FULL && !abandoned(s)) {
+            const Value at = r;
+            r = test(at, static_cast<Value>(at + 1));
+            if (r <= at) return at;
+        }
+        return r;
+    }
 }
 
 template <bool BlackToMove>
@@ -311,9 +411,9 @@ Value search_white_as_helper(Stores& s, Value depth, Value passes, Value ko_run,
     Value value;
     if (terminal_value(s, depth, passes, ko_run, cap, value)) return value;
     Point best;
-    const Guide guide{NO_MOVE, false};
+    const Guide guide{NO_MOVE, false, s.guided};
     return expand<WHITE>(s, depth, passes, ko_run, cap, alpha, beta, s.spread,
-                         s.memo != nullptr && s.guided ? &guide : nullptr, best);
+                         s.memo != nullptr ? &guide : nullptr, best);
 }
 
 }  // namespace kadrelo

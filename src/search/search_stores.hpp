@@ -47,6 +47,27 @@ struct BoardKey {
 
 class Memo;
 
+// The history of cut-offs of one thread: for each side and point, how often
+// and how high up a move there made a cut-off. Only a hint for the order of
+// tries where it is free. Each thread keeps its own: one table that every
+// thread writes at every cut-off costs them far more than it tells them.
+class CutHistory {
+  public:
+    std::uint16_t at(bool black, Point p) const { return table_[black][p]; }
+    void add(bool black, Point p, int bonus) {
+        auto& side = table_[black];
+        if (side[p] + bonus > UINT16_MAX)
+            for (std::uint16_t& h : side) h = static_cast<std::uint16_t>(h / 2);
+        side[p] = static_cast<std::uint16_t>(side[p] + bonus);
+    }
+    void clear() {
+        for (auto& side : table_) side.fill(0);
+    }
+
+  private:
+    std::array<std::array<std::uint16_t, BOARD_STORE_CELLS>, 2> table_{};
+};
+
 struct SearchContext {
     Counters counters;
     Memo* memo = nullptr;  // optional transposition memo; the search runs without one
@@ -55,6 +76,13 @@ struct SearchContext {
     // order of tries is free, tries follow the memo's best moves and the
     // hints. Off, the order is the plain one everywhere (tests compare the two).
     bool guided = true;
+    CutHistory cut_history;
+    // With a memo, the threshold search: below the root's children, a node
+    // that fails returns the best value among its children (a bound tighter
+    // than its window's edge), wide windows are answered by null-window
+    // searches, and a node one stone above the depth limit is valued without
+    // its children. Off, every node returns what the plain search returns.
+    bool thresholds = true;
     // Set by the root when a helper's search has become useless; only searches
     // with a memo look at it.
     const std::atomic<bool>* stop = nullptr;

@@ -223,16 +223,16 @@ TEST(Memo, KeepsTheBestMoveAsAHint) {
     const MemoKey key{0x0123'4567'89ab'cdefULL, 0x7654'3210'fedc'ba98ULL};
     Value value = 0;
     Point hint = 0;
-    EXPECT_FALSE(memo.probe(key, true, true, 10, 20, value, hint));
+    EXPECT_FALSE(memo.probe(key, true, true, false, 10, 20, value, hint));
     EXPECT_EQ(hint, NO_MOVE);
     memo.store(key, 10, 20, 25, 1000, make_point(2, 2));  // a cut-off: V >= 25
-    EXPECT_FALSE(memo.probe(key, true, true, 30, 40, value, hint));
+    EXPECT_FALSE(memo.probe(key, true, true, false, 30, 40, value, hint));
     EXPECT_EQ(hint, make_point(2, 2));
     memo.store(key, 30, 40, 30, 1000);  // failed low: V <= 30
-    EXPECT_FALSE(memo.probe(key, true, true, 26, 28, value, hint));
+    EXPECT_FALSE(memo.probe(key, true, true, false, 26, 28, value, hint));
     EXPECT_EQ(hint, make_point(2, 2));
     memo.store(key, 26, 28, 28, 1000, PASS_MOVE);  // V = 28 or above
-    EXPECT_FALSE(memo.probe(key, true, true, 28, 40, value, hint));
+    EXPECT_FALSE(memo.probe(key, true, true, false, 28, 40, value, hint));
     EXPECT_EQ(hint, PASS_MOVE);
 }
 

@@ -300,11 +300,15 @@ constexpr long NODE_BUDGET = 20000;
 
 // The alpha-beta guarantee of one call with window (alpha, beta) that
 // returned r, for a node whose minimax value is v.
+// A result beyond the window must also bound the value on that side: the
+// memo stores it as such.
 void expect_guarantee(Value v, Value r, int alpha, int beta) {
     if (v <= alpha) {
         EXPECT_LE(r, alpha) << "window " << alpha << ".." << beta << ", value " << v;
+        EXPECT_GE(r, v) << "window " << alpha << ".." << beta;
     } else if (v >= beta) {
         EXPECT_GE(r, beta) << "window " << alpha << ".." << beta << ", value " << v;
+        EXPECT_LE(r, v) << "window " << alpha << ".." << beta;
     } else {
         EXPECT_EQ(r, v) << "window " << alpha << ".." << beta;
     }
@@ -324,15 +328,21 @@ std::vector<std::pair<int, int>> windows_around(Value v, Generator& g) {
 }
 
 // The search runs with or without the transposition memo, with the memo
-// guided or in the plain order, and the root with one thread or with helper
-// threads, as the program runs it; the guarantee must hold every way.
+// guided or in the plain order and with or without the threshold search, and
+// the root with one thread or with helper threads, as the program runs it;
+// the guarantee must hold every way.
 std::unique_ptr<Memo> make_memo(bool with_memo) {
     return with_memo ? std::make_unique<Memo>(std::size_t{1} << 20) : nullptr;
 }
 
 // The root on one problem: its order of first moves, the values it prints
 // and its answer. False when the minimax ran over its budget.
-bool check_root(Stores& s, bool with_memo, bool guided, int threads) {
+struct Method {
+    bool guided = true;
+    bool thresholds = true;
+};
+
+bool check_root(Stores& s, bool with_memo, Method method, int threads) {
     const Stores original = s;
     const std::vector<FirstMove> order = first_moves(s);
     std::vector<Value> truth;
@@ -346,7 +356,8 @@ bool check_root(Stores& s, bool with_memo, bool guided, int threads) {
 
     const auto memo = make_memo(with_memo);
     s.memo = memo.get();
-    s.guided = guided;
+    s.guided = method.guided;
+    s.thresholds = method.thresholds;
     std::string text;
     Console out = Console::to_string(text);
     ProgressLines progress(out);
@@ -387,7 +398,7 @@ bool check_root(Stores& s, bool with_memo, bool guided, int threads) {
 // A node inside a search: up to four random moves played from the problem
 // position (so the history holds records and retakes can occur), then
 // random parameters and windows. False when over budget.
-bool check_inner_node(Stores& s, Generator& g, bool with_memo, bool guided) {
+bool check_inner_node(Stores& s, Generator& g, bool with_memo, Method method) {
     static constexpr Value CAPS[] = {100, 99, 98, 97, 95, 63};
     const Cell side = g.below(2) ? BLACK : WHITE;
     // Half the time twelve older entries lie below the line (candidate points
@@ -436,7 +447,8 @@ bool check_inner_node(Stores& s, Generator& g, bool with_memo, bool guided) {
         const auto memo = make_memo(with_memo);
         if (memo) memo->prepare(s);
         s.memo = memo.get();
-        s.guided = guided;
+        s.guided = method.guided;
+        s.thresholds = method.thresholds;
         for (const auto& [alpha, beta] : windows_around(v, g)) {
             const Value a = static_cast<Value>(alpha);
             const Value b = static_cast<Value>(beta);
@@ -458,7 +470,7 @@ struct Setting {
     int kind;  // of generated problem
     bool with_memo;
     int threads;
-    bool guided = true;
+    Method method = {};
 };
 
 // Generates problems of one kind until `wanted` have been checked, skipping
@@ -479,7 +491,8 @@ void run_checks(int kind, unsigned seed, int wanted, Check check) {
 std::string setting_name(const testing::TestParamInfo<Setting>& info) {
     static const char* const kinds[] = {"Corners", "OpenPositions", "KoShapes"};
     return std::string(kinds[info.param.kind]) + (info.param.with_memo ? "WithMemo" : "") +
-           (info.param.with_memo && !info.param.guided ? "InPlainOrder" : "") +
+           (info.param.with_memo && !info.param.method.guided ? "InPlainOrder" : "") +
+           (info.param.with_memo && !info.param.method.thresholds ? "WithoutThresholds" : "") +
            (info.param.threads > 1 ? std::to_string(info.param.threads) + "Threads" : "");
 }
 
@@ -491,32 +504,34 @@ class RootReferenceTest : public testing::TestWithParam<Setting> {};
 
 TEST_P(RootReferenceTest, MatchesPlainMinimax) {
     run_checks(GetParam().kind, 20240, 600, [](Stores& s, Generator&) {
-        return check_root(s, GetParam().with_memo, GetParam().guided, GetParam().threads);
+        return check_root(s, GetParam().with_memo, GetParam().method, GetParam().threads);
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, RootReferenceTest,
-                         testing::Values(Setting{0, false, 1}, Setting{1, false, 1},
-                                         Setting{2, false, 1}, Setting{0, true, 1},
-                                         Setting{1, true, 1}, Setting{2, true, 1},
-                                         Setting{0, true, 4}, Setting{2, true, 4},
-                                         Setting{0, true, 1, false}, Setting{2, true, 1, false}),
-                         setting_name);
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, RootReferenceTest,
+    testing::Values(Setting{0, false, 1}, Setting{1, false, 1}, Setting{2, false, 1},
+                    Setting{0, true, 1}, Setting{1, true, 1}, Setting{2, true, 1},
+                    Setting{0, true, 4}, Setting{2, true, 4}, Setting{0, true, 1, {false, true}},
+                    Setting{2, true, 1, {false, true}}, Setting{0, true, 1, {true, false}},
+                    Setting{2, true, 1, {true, false}}, Setting{2, true, 4, {false, false}}),
+    setting_name);
 
 class InnerNodeReferenceTest : public testing::TestWithParam<Setting> {};
 
 TEST_P(InnerNodeReferenceTest, KeepsTheWindowGuarantee) {
     run_checks(GetParam().kind, 777, 1000, [](Stores& s, Generator& g) {
-        return check_inner_node(s, g, GetParam().with_memo, GetParam().guided);
+        return check_inner_node(s, g, GetParam().with_memo, GetParam().method);
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, InnerNodeReferenceTest,
-                         testing::Values(Setting{0, false, 1}, Setting{1, false, 1},
-                                         Setting{2, false, 1}, Setting{0, true, 1},
-                                         Setting{1, true, 1}, Setting{2, true, 1},
-                                         Setting{0, true, 1, false}, Setting{2, true, 1, false}),
-                         setting_name);
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, InnerNodeReferenceTest,
+    testing::Values(Setting{0, false, 1}, Setting{1, false, 1}, Setting{2, false, 1},
+                    Setting{0, true, 1}, Setting{1, true, 1}, Setting{2, true, 1},
+                    Setting{0, true, 1, {false, true}}, Setting{2, true, 1, {false, true}},
+                    Setting{0, true, 1, {true, false}}, Setting{2, true, 1, {true, false}}),
+    setting_name);
 
 }  // namespace
 }  // namespace kadrelo::test
