@@ -236,6 +236,54 @@ TEST(Memo, KeepsTheBestMoveAsAHint) {
     EXPECT_EQ(hint, PASS_MOVE);
 }
 
+// A tight probe hands back the stored bound itself; a plain one the window's
+// edge, as the plain search returns.
+TEST(Memo, ATightProbeGivesTheBound) {
+    Memo memo(std::size_t{1} << 16);
+    auto s = position({"x+", "++"}, make_point(1, 1));
+    memo.prepare(*s);
+    const MemoKey key{0x2222'3333'4444'5555ULL, 0x6666'7777'8888'9999ULL};
+    Value value = 0;
+    Point hint = 0;
+    memo.store(key, 10, 20, 4, 1000);  // a Black node failed low: V <= 4
+    ASSERT_TRUE(memo.probe(key, true, true, false, 10, 20, value, hint));
+    EXPECT_EQ(value, 10);
+    ASSERT_TRUE(memo.probe(key, true, true, true, 10, 20, value, hint));
+    EXPECT_EQ(value, 4);
+    memo.store(key, 60, 70, 80, 1000);  // V >= 80 too, as a White node sees it
+    ASSERT_TRUE(memo.probe(key, false, true, false, 60, 70, value, hint));
+    EXPECT_EQ(value, 70);
+    ASSERT_TRUE(memo.probe(key, false, true, true, 60, 70, value, hint));
+    EXPECT_EQ(value, 80);
+}
+
+// A decisive fact proved at one depth holds at that depth and above (nearer
+// the root, with more moves left), never below; each kind keeps its deepest.
+TEST(Memo, DecisiveFactsHoldAboveTheirDepthOnly) {
+    Memo memo(std::size_t{1} << 16);
+    auto s = position({"x+", "++"}, make_point(1, 1));
+    memo.prepare(*s);
+    const MemoKey key{0x3333'4444'5555'6666ULL, 0x7777'8888'9999'aaaaULL};
+    Memo::Decisive known{};
+    EXPECT_FALSE(memo.probe_decisive(key, 3, known));
+    memo.store_decisive(key, 8, 97, false, 1000);
+    for (const Value depth : {1, 8}) {
+        ASSERT_TRUE(memo.probe_decisive(key, depth, known)) << "depth " << depth;
+        EXPECT_EQ(known.lower, 97);
+        EXPECT_FALSE(known.fails);
+    }
+    EXPECT_FALSE(memo.probe_decisive(key, 9, known));
+    memo.store_decisive(key, 5, 100, false,
+                        1000);  // holds at fewer depths: the one kept is 97 at 8
+    ASSERT_TRUE(memo.probe_decisive(key, 8, known));
+    EXPECT_EQ(known.lower, 97);
+    memo.store_decisive(key, 12, SCORE_FAIL, true, 1000);
+    ASSERT_TRUE(memo.probe_decisive(key, 12, known));
+    EXPECT_TRUE(known.fails);
+    EXPECT_EQ(known.lower, SCORE_FAIL);
+    EXPECT_FALSE(memo.probe_decisive(key, 13, known));
+}
+
 TEST(MemoMarks, ANodeIsOwnedByTheFirstToMarkItUntilReleased) {
     Memo memo(std::size_t{1} << 16);
     const MemoKey key{0x1234'5678'9abc'def0ULL, 0x0fed'cba9'8765'4321ULL};
