@@ -291,8 +291,19 @@ Value search_node(Stores& s, Value depth, Value passes, Value ko_run, Value cap,
     if (terminal_value(s, depth, passes, ko_run, cap, value)) return value;
     KADRELO_RESTORE_GUARD(s);
     Memo* memo = s.memo;
-    if (depth == DEPTH_LIMIT - 1 && memo != nullptr && s.thresholds)
-        return horizon_value < BlackToMove ? BLACK : WHITE > (s, passes, cap, alpha, beta);
+    constexpr Cell colour = BlackToMove ? BLACK : WHITE;
+    // The root prints the value of each of its children, whatever it is: there
+    // the order of tries stays as it is, and the memo answers only exactly.
+    const bool order_free = BlackToMove || depth != 1 || passes != 0;
+    if (memo != nullptr && s.thresholds && order_free) {
+        // No value lies below SCORE_FAIL or above SCORE_FULL, so a window
+        // beyond either is decided before any move. (The root's first moves
+        // meet (-2, -1) as soon as White has refuted one: the plain search
+        // then proves under every other White reply what always holds.)
+        if (beta <= SCORE_FAIL) return SCORE_FAIL;
+        if (alpha >= SCORE_FULL) return SCORE_FULL;
+        if (depth == DEPTH_LIMIT - 1) return horizon_value<colour>(s, passes, cap, alpha, beta);
+    }
     Point best;
     // A node at depth 19 has only children that end at once: a probe would cost
     // it more than it can save.
@@ -309,9 +320,6 @@ Value search_node(Stores& s, Value depth, Value passes, Value ko_run, Value cap,
 
     const MemoKey key = memo->node_key(s, BlackToMove, depth, passes, ko_run, cap);
     ++s.counters.memo_probes;
-    // The root prints the value of each of its children, whatever it is: there
-    // the order of tries stays as it is, and the memo answers only exactly.
-    const bool order_free = BlackToMove || depth != 1 || passes != 0;
     // The root's children take from their Black children (a stone or the pass
     // below) exactly what the plain search returns: alpha where the value is
     // at most alpha.
