@@ -9,6 +9,8 @@
 #include <limits>
 #include <new>
 
+#include "search/search_nodes.hpp"
+
 namespace kadrelo {
 namespace {
 
@@ -305,6 +307,50 @@ void Memo::store(const MemoKey& key, Value alpha, Value beta, Value result, std:
     e.last_result = result;
     e.work = std::max(e.work, static_cast<std::uint32_t>(std::min<std::uint64_t>(work, WORK_MAX)));
     if (best != NO_MOVE) e.best = best;
+    write(*slot, key, e);
+}
+
+// A decisive entry keeps the success in `lower` with its depth in
+// `last_alpha`, and the failure as `upper` SCORE_FAIL with its depth in
+// `last_beta`.
+bool Memo::probe_decisive(const MemoKey& key, Value depth, Decisive& known) const {
+    const std::size_t mask = bucket_mask_.load(std::memory_order_relaxed);
+    const Entry* slots = &entries_[(key.a & mask) * WAYS];
+    Content e;
+    for (std::size_t w = 0; w != WAYS; ++w) {
+        if (!read(slots[w], key, e)) continue;
+        known.fails = e.upper == SCORE_FAIL && depth <= e.last_beta;
+        known.lower = e.lower >= 1 && depth <= e.last_alpha ? e.lower : SCORE_FAIL;
+        return known.fails || known.lower != SCORE_FAIL;
+    }
+    return false;
+}
+
+void Memo::store_decisive(const MemoKey& key, Value depth, Value lower, bool fails,
+                          std::uint64_t work) {
+    Entry* slots = bucket(key);
+    Entry* slot = nullptr;
+    Content e;
+    for (std::size_t w = 0; w != WAYS && slot == nullptr; ++w)
+        if (read(slots[w], key, e)) slot = &slots[w];
+    if (slot == nullptr) {
+        const std::uint32_t work_0 = work_of(slots[0]);
+        const std::uint32_t work_1 = work_of(slots[1]);
+        slot = work_0 <= work_1 ? &slots[0] : &slots[1];
+        if (std::min(work_0, work_1) != 0) count_eviction(key);
+        e = Content{NO_BOUND_LOW, NO_BOUND_HIGH, 0, 0, 0, 0, NO_MOVE};
+    }
+    // One success is kept: the one that holds at more depths, or the higher.
+    if (lower >= 1 &&
+        (e.lower < 1 || depth > e.last_alpha || (depth == e.last_alpha && lower > e.lower))) {
+        e.lower = lower;
+        e.last_alpha = depth;
+    }
+    if (fails && (e.upper != SCORE_FAIL || depth > e.last_beta)) {
+        e.upper = SCORE_FAIL;
+        e.last_beta = depth;
+    }
+    e.work = std::max(e.work, static_cast<std::uint32_t>(std::min<std::uint64_t>(work, WORK_MAX)));
     write(*slot, key, e);
 }
 

@@ -104,6 +104,21 @@ class Memo {
     void store(const MemoKey& key, Value alpha, Value beta, Value result, std::uint64_t work,
                Point best = NO_MOVE);
 
+    // What a node's search proved beyond the depth limit's reach, under the
+    // key of the node at any depth (node_key with depth ANY_DEPTH): a success
+    // of at least `lower` (1 or more), or a failure. Every line of a proof of
+    // either ends before the depth limit (which ends a line undecided, with
+    // 0), so the same moves prove it again at any depth above the one it was
+    // proved at: each fact keeps the deepest depth it holds at.
+    static constexpr Value ANY_DEPTH = 0;
+    struct Decisive {
+        Value lower;  // SCORE_FAIL where no success is known
+        bool fails;
+    };
+    bool probe_decisive(const MemoKey& key, Value depth, Decisive& known) const;
+    void store_decisive(const MemoKey& key, Value depth, Value lower, bool fails,
+                        std::uint64_t work);
+
     // Marks of the nodes in progress, for threads that share a search to
     // spread over the tree. A node is OWNED by the thread that marked it
     // (which releases it when done), BUSY if another thread has, or UNMARKED

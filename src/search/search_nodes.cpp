@@ -323,6 +323,17 @@ Value search_node(Stores& s, Value depth, Value passes, Value ko_run, Value cap,
         ++s.counters.memo_hits;
         return to_parent(value);
     }
+    const bool decisive = order_free && s.thresholds;
+    MemoKey any_depth_key;
+    if (decisive) {
+        any_depth_key = memo->node_key(s, BlackToMove, Memo::ANY_DEPTH, passes, ko_run, cap);
+        Memo::Decisive known;
+        if (memo->probe_decisive(any_depth_key, depth, known)) {
+            // A failure is the least value there is.
+            if (known.fails) return to_parent(SCORE_FAIL);
+            if (known.lower >= beta) return to_parent(known.lower);
+        }
+    }
     const bool spread = s.spread && depth <= SPREAD_DEPTH_MAX;
     if (order_free && s.thresholds && beta - alpha > 1) {
         if (spread) {
@@ -344,7 +355,15 @@ Value search_node(Stores& s, Value depth, Value passes, Value ko_run, Value cap,
     value =
         expand_node(s, depth, passes, ko_run, cap, alpha, beta, spread && order_free, &guide, best);
     if (marked) memo->release(key);
-    if (!abandoned(s)) memo->store(key, alpha, beta, value, s.counters.nodes - nodes_before, best);
+    if (!abandoned(s)) {
+        const std::uint64_t work = s.counters.nodes - nodes_before;
+        memo->store(key, alpha, beta, value, work, best);
+        // Results beyond the window bound the value on their side.
+        if (decisive && value > alpha && value >= 1)
+            memo->store_decisive(any_depth_key, depth, value, false, work);
+        if (decisive && value < beta && value <= SCORE_FAIL)
+            memo->store_decisive(any_depth_key, depth, SCORE_FAIL, true, work);
+    }
     return to_parent(value);
 }
 
