@@ -372,11 +372,12 @@ class NodeBudget final : public NodeAlarm {
 };
 
 // The output, or nothing when the search ran over `budget` nodes.
-std::optional<std::string> solve_within(Stores& s, Memo& memo, bool guided, int threads,
-                                        std::uint64_t budget) {
+std::optional<std::string> solve_within(Stores& s, Memo& memo, bool guided, bool thresholds,
+                                        int threads, std::uint64_t budget) {
     NodeBudget stop;
     s.memo = &memo;
     s.guided = guided;
+    s.thresholds = thresholds;
     s.stop = &stop.over;
     s.alarm = &stop;
     s.alarm_at = s.counters.nodes + budget;
@@ -388,6 +389,7 @@ std::optional<std::string> solve_within(Stores& s, Memo& memo, bool guided, int 
     s.alarm = nullptr;
     s.alarm_at = UINT64_MAX;
     s.guided = true;
+    s.thresholds = true;
     if (stop.over.load(std::memory_order_relaxed)) return std::nullopt;
     return text;
 }
@@ -429,6 +431,178 @@ bool generate_dense(std::mt19937& rng, Stores& s) {
     return true;
 }
 
+// The group at `p`: its stones, its liberties, and whether one of them lies
+// outside the candidates, where no move is ever played.
+struct GroupFacts {
+    int stones = 0;
+    int liberties = 0;
+    bool outside_liberty = false;
+};
+
+GroupFacts group_facts(const Stores& s, Point p, const std::vector<bool>& candidate) {
+    const Cell colour = s.board[p];
+    std::vector<bool> seen(BOARD_STORE_CELLS, false);
+    std::vector<Point> stack{p};
+    seen[p] = true;
+    GroupFacts facts;
+    while (!stack.empty()) {
+        const Point q = stack.back();
+        stack.pop_back();
+        ++facts.stones;
+        for (const int step : NEIGHBOURS) {
+            const auto n = static_cast<Point>(q + step);
+            if (seen[n]) continue;
+            if (s.board[n] == EMPTY) {
+                seen[n] = true;
+                ++facts.liberties;
+                facts.outside_liberty = facts.outside_liberty || !candidate[n];
+            } else if (s.board[n] == colour) {
+                seen[n] = true;
+                stack.push_back(n);
+            }
+        }
+    }
+    return facts;
+}
+
+// A group that has made its shape inside an enclosed region on the top edge,
+// in the corner or on the side: the region's columns are of uneven height,
+// and the attacker's wall around it has liberties outside the candidates, so
+// it can never be captured. The defender fills the region but for its eyes,
+// most of them single points, and the attacker has a few stones inside; every
+// empty point of the region is a candidate. So many moves are illegal for
+// one side that a good share of these problems of 15 to 22 empty points is
+// settled within a few hundred thousand nodes (hardly any larger one is).
+bool generate_walled_group(std::mt19937& rng, Stores& s) {
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    const auto between = [&rng](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(rng);
+    };
+    s.clear_board();
+    s.reset_history();
+    s.move_store_top = 0;
+    s.candidate_count = 0;
+    // Black, who moves first, defends more often: such problems settle far
+    // more often within the budget than those where White defends.
+    const Cell defender = unit(rng) < 0.75 ? BLACK : WHITE;
+    const Cell attacker = opponent_of(defender);
+    const int first_column = unit(rng) < 0.5 ? 1 : 2;
+    const int columns = between(9, 13 - first_column);
+    std::vector<bool> region(BOARD_STORE_CELLS, false);
+    std::vector<Point> inside;
+    int height = between(4, 6);
+    for (int column = first_column; column < first_column + columns; ++column) {
+        height = std::clamp(height + between(-1, 1), 4, 7);
+        for (int row = 1; row <= height; ++row) {
+            region[make_point(row, column)] = true;
+            inside.push_back(make_point(row, column));
+        }
+    }
+    for (const Point p : inside) {
+        s.board[p] = defender;
+        for (const int step : NEIGHBOURS) {
+            const auto n = static_cast<Point>(p + step);
+            if (s.board[n] == EMPTY && !region[n]) s.board[n] = attacker;
+        }
+    }
+    // Eyes are carved where the defender's stones stay connected.
+    const auto connected_without = [&](Point p) {
+        s.board[p] = EMPTY;
+        int stones = 0;
+        Point some = 0;
+        for (const Point q : inside)
+            if (s.board[q] == defender) {
+                ++stones;
+                some = q;
+            }
+        const bool connected = stones == 0 || group_facts(s, some, region).stones == stones;
+        s.board[p] = defender;
+        return connected;
+    };
+    const int intruders = between(0, 4);
+    const int wanted = between(15, 22) + intruders;
+    const double larger = 0.15 * unit(rng);
+    int empty = 0;
+    for (int tries = 0; empty < wanted && tries < 2000; ++tries) {
+        const Point p = inside[between(0, static_cast<int>(inside.size()) - 1)];
+        if (s.board[p] != defender) continue;
+        bool next_to_eye = false;
+        for (const int step : NEIGHBOURS) next_to_eye = next_to_eye || s.board[p + step] == EMPTY;
+        if (next_to_eye && unit(rng) >= larger) continue;
+        if (!connected_without(p)) continue;
+        s.board[p] = EMPTY;
+        ++empty;
+    }
+    // The attacker's stones go into the larger eyes.
+    for (int placed = 0, tries = 0; placed < intruders && tries < 200; ++tries) {
+        const Point p = inside[between(0, static_cast<int>(inside.size()) - 1)];
+        if (s.board[p] != EMPTY) continue;
+        bool next_to_eye = false;
+        for (const int step : NEIGHBOURS) next_to_eye = next_to_eye || s.board[p + step] == EMPTY;
+        if (!next_to_eye) continue;
+        s.board[p] = attacker;
+        ++placed;
+    }
+    std::vector<Point> defender_stones;
+    for (const Point p : inside) {
+        if (s.board[p] == EMPTY) s.candidates[s.candidate_count++] = p;
+        if (s.board[p] == defender) defender_stones.push_back(p);
+    }
+    if (s.candidate_count < 15 || s.candidate_count > 22 || defender_stones.empty()) return false;
+    // Every group has a liberty, and the wall one that is never filled.
+    for (Point p = FIRST_PLAYING_POINT; p <= LAST_PLAYING_POINT; ++p) {
+        if (s.board[p] != BLACK && s.board[p] != WHITE) continue;
+        const GroupFacts facts = group_facts(s, p, region);
+        if (facts.liberties == 0) return false;
+        if (!region[p] && !facts.outside_liberty) return false;
+    }
+    s.target = defender_stones[between(0, static_cast<int>(defender_stones.size()) - 1)];
+    s.target_colour = defender;
+    return true;
+}
+
+// The guided threshold search against the plain search (both with the memo),
+// on problems of the size that players bring: the same output, with one
+// thread and with helpers. A problem beyond the node budget is skipped; the
+// budget is that of a few seconds in an optimised build, and an unoptimised
+// one compares fewer problems.
+TEST(ThresholdSearch, RealSizedProblemsPrintTheSameAsThePlainSearch) {
+#if defined(NDEBUG) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    constexpr int WANTED = 10;
+    constexpr int TRIES = 100;
+#else
+    constexpr int WANTED = 3;
+    constexpr int TRIES = 30;
+#endif
+    constexpr std::uint64_t BUDGET = 200000;
+    std::mt19937 rng(1709);
+    Memo memo(std::size_t{1} << 22);
+    int compared = 0;
+    int tried = 0;
+    int fewest = CANDIDATE_CAPACITY;
+    int most = 0;
+    while (compared < WANTED && tried < TRIES) {
+        auto s = std::make_unique<Stores>();
+        if (!generate_walled_group(rng, *s)) continue;
+        ++tried;
+        const std::optional<std::string> plain = solve_within(*s, memo, false, false, 1, BUDGET);
+        if (!plain) continue;
+        for (const int threads : {1, 3}) {
+            const std::optional<std::string> fast =
+                solve_within(*s, memo, true, true, threads, 4 * BUDGET);
+            ASSERT_TRUE(fast.has_value()) << threads << " threads\n" << diagram(*s, 8, 13);
+            ASSERT_EQ(*fast, *plain) << threads << " threads\n" << diagram(*s, 8, 13);
+        }
+        ++compared;
+        fewest = std::min<int>(fewest, s->candidate_count);
+        most = std::max<int>(most, s->candidate_count);
+    }
+    EXPECT_GE(compared, WANTED) << "of " << tried;
+    RecordProperty("compared", compared);
+    RecordProperty("tried", tried);
+    RecordProperty("empty_points", std::to_string(fewest) + "-" + std::to_string(most));
+}
+
 // The guided search against the plain order of tries, both with the memo, on
 // larger problems than the minimax can check: the same output, with one
 // thread and with helpers. A problem beyond the node budget is skipped.
@@ -441,10 +615,11 @@ TEST(GuidedSearch, LargerProblemsPrintTheSameAsWithThePlainOrder) {
         auto s = std::make_unique<Stores>();
         if (!generate_dense(rng, *s)) continue;
         ++tried;
-        const std::optional<std::string> plain = solve_within(*s, memo, false, 1, 60000);
+        const std::optional<std::string> plain = solve_within(*s, memo, false, true, 1, 60000);
         if (!plain) continue;
         for (const int threads : {1, 3}) {
-            const std::optional<std::string> guided = solve_within(*s, memo, true, threads, 240000);
+            const std::optional<std::string> guided =
+                solve_within(*s, memo, true, true, threads, 240000);
             ASSERT_TRUE(guided.has_value()) << threads << " threads\n" << diagram(*s, 7, 8);
             ASSERT_EQ(*guided, *plain) << threads << " threads\n" << diagram(*s, 7, 8);
         }
