@@ -434,30 +434,37 @@ bool check_inner_node(Stores& s, Generator& g, bool with_memo, Method method) {
     const Value ko_run = static_cast<Value>(g.below(longest_run + 1));
     const Value cap = CAPS[g.below(6)];
 
-    Minimax minimax(s, NODE_BUDGET);
-    const Value v = side == BLACK ? minimax.black(depth, passes, ko_run, cap)
-                                  : minimax.white(depth, passes, ko_run, cap);
-    const bool within_budget = !minimax.over_budget();
-    if (within_budget) {
-        SCOPED_TRACE("side " + std::to_string(side) + " depth " + std::to_string(depth) +
-                     " passes " + std::to_string(passes) + " ko_run " + std::to_string(ko_run) +
-                     " cap " + std::to_string(cap));
-        // With the memo, the windows follow each other on one table, so later
-        // calls meet what earlier ones stored.
-        const auto memo = make_memo(with_memo);
-        if (memo) memo->prepare(s);
-        s.memo = memo.get();
-        s.guided = method.guided;
-        s.thresholds = method.thresholds;
+    // The node at its depth and then one and two moves nearer the depth limit.
+    // With the memo, the windows and depths follow each other on one table, so
+    // later calls meet what earlier ones stored, a fact proved higher up among
+    // them, which must not answer lower down.
+    std::vector<std::pair<Value, Value>> values;  // depth, value
+    for (Value d = depth; d < std::min<Value>(depth + 3, DEPTH_LIMIT); ++d) {
+        Minimax minimax(s, NODE_BUDGET);
+        const Value v = side == BLACK ? minimax.black(d, passes, ko_run, cap)
+                                      : minimax.white(d, passes, ko_run, cap);
+        if (minimax.over_budget()) break;
+        values.push_back({d, v});
+    }
+    const bool within_budget = !values.empty();
+    const auto memo = make_memo(with_memo);
+    if (memo) memo->prepare(s);
+    s.memo = memo.get();
+    s.guided = method.guided;
+    s.thresholds = method.thresholds;
+    for (const auto& [d, v] : values) {
+        SCOPED_TRACE("side " + std::to_string(side) + " depth " + std::to_string(d) + " passes " +
+                     std::to_string(passes) + " ko_run " + std::to_string(ko_run) + " cap " +
+                     std::to_string(cap));
         for (const auto& [alpha, beta] : windows_around(v, g)) {
             const Value a = static_cast<Value>(alpha);
             const Value b = static_cast<Value>(beta);
-            const Value r = side == BLACK ? search_black(s, depth, passes, ko_run, cap, a, b)
-                                          : search_white(s, depth, passes, ko_run, cap, a, b);
+            const Value r = side == BLACK ? search_black(s, d, passes, ko_run, cap, a, b)
+                                          : search_white(s, d, passes, ko_run, cap, a, b);
             expect_guarantee(v, r, alpha, beta);
         }
-        s.memo = nullptr;
     }
+    s.memo = nullptr;
     while (!played.empty()) {
         played.back() == BLACK ? undo_move<BLACK>(s) : undo_move<WHITE>(s);
         played.pop_back();
