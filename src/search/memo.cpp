@@ -279,21 +279,22 @@ bool Memo::probe_bucket(const Entry* slots, const MemoKey& key, bool black_to_mo
     return false;
 }
 
+Memo::Entry* Memo::slot_for(const MemoKey& key, Content& e) {
+    Entry* slots = bucket(key);
+    for (std::size_t w = 0; w != WAYS; ++w)
+        if (read(slots[w], key, e)) return &slots[w];
+    // The entry that stands for less work gives way.
+    const std::uint32_t work_0 = work_of(slots[0]);
+    const std::uint32_t work_1 = work_of(slots[1]);
+    if (std::min(work_0, work_1) != 0) count_eviction(key);
+    e = Content{NO_BOUND_LOW, NO_BOUND_HIGH, 0, 0, 0, 0, NO_MOVE};
+    return work_0 <= work_1 ? &slots[0] : &slots[1];
+}
+
 void Memo::store(const MemoKey& key, Value alpha, Value beta, Value result, std::uint64_t work,
                  Point best) {
-    Entry* slots = bucket(key);
-    Entry* slot = nullptr;
     Content e;
-    for (std::size_t w = 0; w != WAYS && slot == nullptr; ++w)
-        if (read(slots[w], key, e)) slot = &slots[w];
-    if (slot == nullptr) {
-        // The entry that stands for less work gives way.
-        const std::uint32_t work_0 = work_of(slots[0]);
-        const std::uint32_t work_1 = work_of(slots[1]);
-        slot = work_0 <= work_1 ? &slots[0] : &slots[1];
-        if (std::min(work_0, work_1) != 0) count_eviction(key);
-        e = Content{NO_BOUND_LOW, NO_BOUND_HIGH, 0, 0, 0, 0, NO_MOVE};
-    }
+    Entry* slot = slot_for(key, e);
     // What the result proves about the full-width value V.
     if (result <= alpha) {
         e.upper = std::min<std::int16_t>(e.upper, result);
@@ -328,18 +329,8 @@ bool Memo::probe_decisive(const MemoKey& key, Value depth, Decisive& known) cons
 
 void Memo::store_decisive(const MemoKey& key, Value depth, Value lower, bool fails,
                           std::uint64_t work) {
-    Entry* slots = bucket(key);
-    Entry* slot = nullptr;
     Content e;
-    for (std::size_t w = 0; w != WAYS && slot == nullptr; ++w)
-        if (read(slots[w], key, e)) slot = &slots[w];
-    if (slot == nullptr) {
-        const std::uint32_t work_0 = work_of(slots[0]);
-        const std::uint32_t work_1 = work_of(slots[1]);
-        slot = work_0 <= work_1 ? &slots[0] : &slots[1];
-        if (std::min(work_0, work_1) != 0) count_eviction(key);
-        e = Content{NO_BOUND_LOW, NO_BOUND_HIGH, 0, 0, 0, 0, NO_MOVE};
-    }
+    Entry* slot = slot_for(key, e);
     // One success is kept: the one that holds at more depths, or the higher.
     if (lower >= 1 &&
         (e.lower < 1 || depth > e.last_alpha || (depth == e.last_alpha && lower > e.lower))) {

@@ -177,6 +177,9 @@ class Memo {
         return &entries_[(key.a & bucket_mask_.load(std::memory_order_relaxed)) * WAYS];
     }
     void count_eviction(const MemoKey& key);
+    // The slot that holds the key's entry, read into `e`, or the one that
+    // gives way to it, with `e` empty.
+    Entry* slot_for(const MemoKey& key, Content& e);
     bool probe_bucket(const Entry* slots, const MemoKey& key, bool black_to_move, bool order_free,
                       bool tight, Value alpha, Value beta, Value& result, Point& best) const;
     bool read(const Entry& e, const MemoKey& key, Content& content) const;
