@@ -46,4 +46,11 @@ inline bool target_is_safe(Position& s) {
                                     : target_group_is_safe<WHITE>(s);
 }
 
+// Success as the static judgement sees it, for either kind of target: a
+// Black target safe, a White one not.
+inline bool black_goal_reached(Position& s) {
+    const bool safe = target_is_safe(s);
+    return s.target_colour == BLACK ? safe : !safe;
+}
+
 }  // namespace kadrelo

@@ -13,39 +13,31 @@
 namespace kadrelo {
 namespace {
 
-// Success as the static judgement sees it, for either kind of target.
 bool goal_reached(Stores& s) {
     ++s.counters.evaluations;
-    const bool safe = target_is_safe(s);
-    return s.target_colour == BLACK ? safe : !safe;
+    return black_goal_reached(s);
 }
 
 // The terminal tests, in their order; true when the node ends here.
 bool terminal_value(Stores& s, Value depth, Value passes, Value ko_run, Value cap, Value& value) {
-    if (depth == DEPTH_LIMIT) {
-        value = SCORE_UNDECIDED;
-        return true;
+    switch (node_end(s, depth, passes, ko_run)) {
+        case NodeEnd::NONE:
+            return false;
+        case NodeEnd::DEPTH_LIMIT:
+            value = SCORE_UNDECIDED;
+            break;
+        case NodeEnd::TWO_PASSES:
+            value = goal_reached(s) ? cap : SCORE_FAIL;
+            break;
+        case NodeEnd::TARGET_CAPTURED:
+            value = s.target_colour == BLACK ? SCORE_FAIL : cap;
+            break;
+        case NodeEnd::REPETITION:
+            // A repetition that favours Black is worth a full success, whatever the cap.
+            value = goal_reached(s) ? SCORE_FULL : SCORE_FAIL;
+            break;
     }
-    if (passes == 2) {
-        value = goal_reached(s) ? cap : SCORE_FAIL;
-        return true;
-    }
-    if (s.board[s.target] == EMPTY) {
-        value = s.target_colour == BLACK ? SCORE_FAIL : cap;
-        return true;
-    }
-    if (ko_run >= KO_RUN_LIMIT && s.history_back(1) == s.history_back(REPETITION_SPAN)) {
-        // A repetition that favours Black is worth a full success, whatever the cap.
-        value = goal_reached(s) ? SCORE_FULL : SCORE_FAIL;
-        return true;
-    }
-    return false;
-}
-
-constexpr std::int16_t penalty_of(MoveClass move_class) {
-    return move_class == MOVE_KO_CAPTURE  ? KO_CAPTURE_PENALTY
-           : move_class == MOVE_KO_RETAKE ? KO_RETAKE_PENALTY
-                                          : 0;
+    return true;
 }
 
 // The memo to warm for the children of a node at `depth`, if any: children at
@@ -103,31 +95,6 @@ void defer_tried(Stores& s, int tried, int& active_end) {
 template <bool BlackToMove>
 Value search_child(Stores& s, Value depth, Value passes, Value ko_run, Value cap, Value alpha,
                    Value beta, bool exclusive);
-
-// An entry stores no class: the order score tells it.
-constexpr bool is_ko_class(std::int16_t order_score) {
-    return order_score < 0;
-}
-constexpr bool is_ko_retake(std::int16_t order_score) {
-    return order_score < -KO_CAPTURE_PENALTY;
-}
-
-// The ko_run and cap that a move hands to its child.
-template <Cell Colour>
-void child_parameters(const MoveEntry& move, int ko_count, Value ko_run, Value cap,
-                      Value& child_ko_run, Value& child_cap) {
-    child_ko_run = 0;
-    child_cap = cap;
-    if (!is_ko_class(move.order_score)) return;
-    child_ko_run = ko_count == 1 ? static_cast<Value>(ko_run + 1) : Value{0};
-    // Black pays for ko: the first capture from a full score costs 1, every
-    // other ko move (a retake always) costs KO_DEDUCTION. White's ko moves
-    // cost nothing.
-    if (Colour == BLACK)
-        child_cap = !is_ko_retake(move.order_score) && cap == SCORE_FULL
-                        ? SCORE_FIRST_KO
-                        : static_cast<Value>(cap - KO_DEDUCTION);
-}
 
 // How a node with a memo may order its tries and what it may return. Where the
 // order is free, a node's parent ignores which value beyond its window it
@@ -208,7 +175,8 @@ Value expand(Stores& s, Value depth, Value passes, Value ko_run, Value cap, Valu
             const MoveEntry move = s.move_store[tried];
             Value child_ko_run;
             Value child_cap;
-            child_parameters<Colour>(move, ko_count, ko_run, cap, child_ko_run, child_cap);
+            child_parameters<Colour>(move.order_score, ko_count, ko_run, cap, child_ko_run,
+                                     child_cap);
             const MemoKey keys = play_keyed<Colour>(s, move.point);
             value = search_child<!black>(s, static_cast<Value>(depth + 1), 0, child_ko_run,
                                          child_cap, alpha, beta, exclusive);

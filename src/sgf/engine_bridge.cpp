@@ -37,22 +37,21 @@ struct Params {
 
 constexpr Value FULL_ALPHA = SCORE_FAIL - 1;
 
-bool goal_reached(Stores& s) {
-    const bool safe = target_is_safe(s);
-    return s.target_colour == BLACK ? safe : !safe;
-}
-
-// The search's terminal tests, in the search's order.
+// The search's terminal tests, as the end of a line.
 std::optional<LineEnd> terminal(Stores& s, const Params& p, bool& goal) {
-    if (p.depth == DEPTH_LIMIT) return LineEnd::DEPTH_LIMIT;
-    if (p.passes == 2) {
-        goal = goal_reached(s);
-        return LineEnd::TWO_PASSES;
-    }
-    if (s.board[s.target] == EMPTY) return LineEnd::CAPTURED;
-    if (p.ko_run >= KO_RUN_LIMIT && s.history_back(1) == s.history_back(REPETITION_SPAN)) {
-        goal = goal_reached(s);
-        return LineEnd::REPETITION;
+    switch (node_end(s, p.depth, p.passes, p.ko_run)) {
+        case NodeEnd::NONE:
+            return std::nullopt;
+        case NodeEnd::DEPTH_LIMIT:
+            return LineEnd::DEPTH_LIMIT;
+        case NodeEnd::TWO_PASSES:
+            goal = black_goal_reached(s);
+            return LineEnd::TWO_PASSES;
+        case NodeEnd::TARGET_CAPTURED:
+            return LineEnd::CAPTURED;
+        case NodeEnd::REPETITION:
+            goal = black_goal_reached(s);
+            return LineEnd::REPETITION;
     }
     return std::nullopt;
 }
@@ -81,10 +80,8 @@ std::vector<Entry> moves_in_order(Stores& s, int& ko_count) {
         const MoveClass c = classify_move<Colour>(s, p);
         if (c == MOVE_ILLEGAL) continue;
         ko_count += c != MOVE_NORMAL;
-        const std::int16_t penalty = c == MOVE_KO_CAPTURE  ? KO_CAPTURE_PENALTY
-                                     : c == MOVE_KO_RETAKE ? KO_RETAKE_PENALTY
-                                                           : 0;
-        list.push_back({p, static_cast<std::int16_t>(count_empty_neighbours(s, p) - penalty)});
+        list.push_back(
+            {p, static_cast<std::int16_t>(count_empty_neighbours(s, p) - penalty_of(c))});
     }
     std::vector<Entry> order;
     while (!list.empty()) {
@@ -111,13 +108,7 @@ bool play_keeping(Stores& s, Params& p, Value v, std::vector<Played>& played, Li
     int ko_count = 0;
     for (const Entry& e : moves_in_order<Colour>(s, ko_count)) {
         Params child{static_cast<Value>(p.depth + 1), 0, 0, p.cap};
-        if (e.score < 0) {
-            child.ko_run = ko_count == 1 ? static_cast<Value>(p.ko_run + 1) : Value{0};
-            if (black)
-                child.cap = e.score >= -KO_CAPTURE_PENALTY && p.cap == SCORE_FULL
-                                ? SCORE_FIRST_KO
-                                : static_cast<Value>(p.cap - KO_DEDUCTION);
-        }
+        child_parameters<Colour>(e.score, ko_count, p.ko_run, p.cap, child.ko_run, child.cap);
         const MemoKey keys = play_keyed<Colour>(s, e.point);
         const Value value =
             search(s, !black, child, static_cast<Value>(v - 1), static_cast<Value>(v + 1));
