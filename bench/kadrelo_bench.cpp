@@ -172,6 +172,19 @@ void print_row(const char* name, const char* candidates, const char* value, cons
     std::fflush(stdout);
 }
 
+// A switch given as off, on or both: the settings to run, off first.
+bool read_switch(std::string_view word, std::vector<bool>& settings) {
+    if (word == "off")
+        settings = {false};
+    else if (word == "on")
+        settings = {true};
+    else if (word == "both")
+        settings = {false, true};
+    else
+        return false;
+    return true;
+}
+
 int usage() {
     std::fprintf(
         stderr,
@@ -220,18 +233,10 @@ int main(int argc, char** argv) {
             modes = {{true, 1}};
         } else if (arg == "--memo=both") {
             modes = {{false, 1}, {true, 1}};
-        } else if (arg == "--guided=off") {
-            guided = {false};
-        } else if (arg == "--guided=on") {
-            guided = {true};
-        } else if (arg == "--guided=both") {
-            guided = {false, true};
-        } else if (arg == "--thresholds=off") {
-            thresholds = {false};
-        } else if (arg == "--thresholds=on") {
-            thresholds = {true};
-        } else if (arg == "--thresholds=both") {
-            thresholds = {false, true};
+        } else if (arg.starts_with("--guided=")) {
+            if (!read_switch(arg.substr(std::strlen("--guided=")), guided)) return usage();
+        } else if (arg.starts_with("--thresholds=")) {
+            if (!read_switch(arg.substr(std::strlen("--thresholds=")), thresholds)) return usage();
         } else if (arg.starts_with("--threads=")) {
             modes.clear();
             std::string list(arg.substr(std::strlen("--threads=")));

@@ -263,7 +263,9 @@ Value search_node(Stores& s, Value depth, Value passes, Value ko_run, Value cap,
     // The root prints the value of each of its children, whatever it is: there
     // the order of tries stays as it is, and the memo answers only exactly.
     const bool order_free = BlackToMove || depth != 1 || passes != 0;
-    if (memo != nullptr && s.thresholds && order_free) {
+    // Where the threshold search may return bounds beyond the window.
+    const bool tight = memo != nullptr && s.thresholds && order_free;
+    if (tight) {
         // No value lies below SCORE_FAIL or above SCORE_FULL, so a window
         // beyond either is decided before any move. (The root's first moves
         // meet (-2, -1) as soon as White has refuted one: the plain search
@@ -294,14 +296,12 @@ Value search_node(Stores& s, Value depth, Value passes, Value ko_run, Value cap,
     const bool under_root_child = BlackToMove && depth + passes == 2;
     const auto to_parent = [&](Value v) { return under_root_child ? std::max(v, alpha) : v; };
     Point hint;
-    if (memo->probe(key, BlackToMove, order_free, order_free && s.thresholds, alpha, beta, value,
-                    hint)) {
+    if (memo->probe(key, BlackToMove, order_free, tight, alpha, beta, value, hint)) {
         ++s.counters.memo_hits;
         return to_parent(value);
     }
-    const bool decisive = order_free && s.thresholds;
     MemoKey any_depth_key;
-    if (decisive) {
+    if (tight) {
         any_depth_key = memo->node_key(s, BlackToMove, Memo::ANY_DEPTH, passes, ko_run, cap);
         Memo::Decisive known;
         if (memo->probe_decisive(any_depth_key, depth, known)) {
@@ -311,7 +311,7 @@ Value search_node(Stores& s, Value depth, Value passes, Value ko_run, Value cap,
         }
     }
     const bool spread = s.spread && depth <= SPREAD_DEPTH_MAX;
-    if (order_free && s.thresholds && beta - alpha > 1) {
+    if (tight && beta - alpha > 1) {
         if (spread) {
             const Memo::Claim claim = memo->claim(key);
             if (claim == Memo::Claim::BUSY && exclusive) return DEFERRED;
@@ -335,9 +335,9 @@ Value search_node(Stores& s, Value depth, Value passes, Value ko_run, Value cap,
         const std::uint64_t work = s.counters.nodes - nodes_before;
         memo->store(key, alpha, beta, value, work, best);
         // Results beyond the window bound the value on their side.
-        if (decisive && value > alpha && value >= 1)
+        if (tight && value > alpha && value >= 1)
             memo->store_decisive(any_depth_key, depth, value, false, work);
-        if (decisive && value < beta && value <= SCORE_FAIL)
+        if (tight && value < beta && value <= SCORE_FAIL)
             memo->store_decisive(any_depth_key, depth, SCORE_FAIL, true, work);
     }
     return to_parent(value);
@@ -352,30 +352,27 @@ Value search_node(Stores& s, Value depth, Value passes, Value ko_run, Value cap,
 template <bool BlackToMove, Expand expand_node>
 Value search_by_thresholds(Stores& s, Value depth, Value passes, Value ko_run, Value cap,
                            Value alpha, Value beta) {
-    const auto test = [&](Value below, Value at) {
-        return search_node<BlackToMove, expand_node>(s, depth, passes, ko_run, cap, below, at,
-                                                     false);
+    // The null-window search that asks whether the value reaches `at`: for a
+    // Black node at least `at`, for a White one at most.
+    const auto test = [&](Value at) {
+        const auto below = static_cast<Value>(BlackToMove ? at - 1 : at);
+        return search_node<BlackToMove, expand_node>(s, depth, passes, ko_run, cap, below,
+                                                     static_cast<Value>(below + 1), false);
     };
-    if constexpr (BlackToMove) {
-        Value r = test(static_cast<Value>(beta - 1), beta);
-        if (r >= beta) return r;
-        // Now the value is at most r.
-        while (r > alpha && r > SCORE_FAIL && !abandoned(s)) {
-            const Value at = r;
-            r = test(static_cast<Value>(at - 1), at);
-            if (r >= at) return at;
-        }
-        return r;
-    } else {
-        Value r = test(alpha, static_cast<Value>(alpha + 1));
-        if (r <= alpha) return r;
-        while (r < beta && r < SCORE_FULL && !abandoned(s)) {
-            const Value at = r;
-            r = test(at, static_cast<Value>(at + 1));
-            if (r <= at) return at;
-        }
-        return r;
+    const auto reaches = [](Value r, Value at) { return BlackToMove ? r >= at : r <= at; };
+    const Value cut = BlackToMove ? beta : alpha;
+    Value r = test(cut);
+    if (reaches(r, cut)) return r;
+    // Now the value lies at r or beyond it, away from the cut-off. Once r is
+    // at the window's other edge or the end of the range of values, r is the
+    // answer.
+    const Value last = BlackToMove ? std::max(alpha, SCORE_FAIL) : std::min(beta, SCORE_FULL);
+    while ((BlackToMove ? r > last : r < last) && !abandoned(s)) {
+        const Value at = r;
+        r = test(at);
+        if (reaches(r, at)) return at;
     }
+    return r;
 }
 
 template <bool BlackToMove>

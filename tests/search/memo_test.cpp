@@ -214,12 +214,17 @@ TEST(Memo, ANewProblemFindsNothingOfTheLastOne) {
     }
 }
 
+// A small memo prepared for a problem, for tests of what one entry keeps.
+class MemoEntry : public testing::Test {
+  protected:
+    void SetUp() override { memo.prepare(*s); }
+    Memo memo{std::size_t{1} << 16};
+    std::unique_ptr<Stores> s = position({"x+", "++"}, make_point(1, 1));
+};
+
 // The best move comes back as a hint where the entry does not decide the
 // call; a result without one (a Black node that failed low) keeps the last.
-TEST(Memo, KeepsTheBestMoveAsAHint) {
-    Memo memo(std::size_t{1} << 16);
-    auto s = position({"x+", "++"}, make_point(1, 1));
-    memo.prepare(*s);
+TEST_F(MemoEntry, KeepsTheBestMoveAsAHint) {
     const MemoKey key{0x0123'4567'89ab'cdefULL, 0x7654'3210'fedc'ba98ULL};
     Value value = 0;
     Point hint = 0;
@@ -238,10 +243,7 @@ TEST(Memo, KeepsTheBestMoveAsAHint) {
 
 // A tight probe hands back the stored bound itself; a plain one the window's
 // edge, as the plain search returns.
-TEST(Memo, ATightProbeGivesTheBound) {
-    Memo memo(std::size_t{1} << 16);
-    auto s = position({"x+", "++"}, make_point(1, 1));
-    memo.prepare(*s);
+TEST_F(MemoEntry, ATightProbeGivesTheBound) {
     const MemoKey key{0x2222'3333'4444'5555ULL, 0x6666'7777'8888'9999ULL};
     Value value = 0;
     Point hint = 0;
@@ -259,10 +261,7 @@ TEST(Memo, ATightProbeGivesTheBound) {
 
 // A decisive fact proved at one depth holds at that depth and above (nearer
 // the root, with more moves left), never below; each kind keeps its deepest.
-TEST(Memo, DecisiveFactsHoldAboveTheirDepthOnly) {
-    Memo memo(std::size_t{1} << 16);
-    auto s = position({"x+", "++"}, make_point(1, 1));
-    memo.prepare(*s);
+TEST_F(MemoEntry, DecisiveFactsHoldAboveTheirDepthOnly) {
     const MemoKey key{0x3333'4444'5555'6666ULL, 0x7777'8888'9999'aaaaULL};
     Memo::Decisive known{};
     EXPECT_FALSE(memo.probe_decisive(key, 3, known));
