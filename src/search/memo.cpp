@@ -144,18 +144,24 @@ void Memo::apply_record(Stores& s, std::uint16_t record_start, Cell mover) {
 
 namespace {
 
-std::uint64_t pack_fields(bool black_to_move, Value depth, Value passes, Value ko_run, Value cap,
-                          Point newest) {
+std::uint64_t pack_fields(bool black_to_move, Value passes, Value ko_run, Value cap, Point newest) {
     return static_cast<std::uint64_t>(black_to_move) |
-           static_cast<std::uint64_t>(depth & 0x1f) << 1 |
            static_cast<std::uint64_t>(passes & 0x3) << 6 |
            static_cast<std::uint64_t>(ko_run & 0x1f) << 8 |
            static_cast<std::uint64_t>(cap & 0xff) << 13 | static_cast<std::uint64_t>(newest) << 21;
 }
 
-MemoKey finish_key(const MemoKey& board, std::uint64_t fields, std::uint64_t history_a,
+// A node's entries at every depth, its decisive one included, share a bucket:
+// the bits of the key that choose it leave the depth out, the rest hold it.
+constexpr std::uint64_t INDEX_BITS = 0xffffffffULL;
+static_assert((std::size_t{1} << 32) * 128 > MEMO_MAX_BYTES);
+
+MemoKey finish_key(const MemoKey& board, std::uint64_t fields, Value depth, std::uint64_t history_a,
                    std::uint64_t history_b) {
-    return {board.a ^ mix(fields ^ history_a), board.b ^ mix(fields + history_b)};
+    const std::uint64_t a = board.a ^ mix(fields ^ history_a);
+    const std::uint64_t at_depth = mix(static_cast<std::uint64_t>(depth & 0x1f) + SEED_A);
+    return {a ^ (at_depth & ~INDEX_BITS),
+            board.b ^ mix((fields | static_cast<std::uint64_t>(depth & 0x1f) << 1) + history_b)};
 }
 
 }  // namespace
@@ -182,7 +188,7 @@ MemoKey Memo::node_key(const Stores& s, bool black_to_move, Value depth, Value p
             history_b = mix(history_b + entry * 0x9e3779b97f4a7c15ULL);
         }
     }
-    return finish_key(s.board_key, pack_fields(black_to_move, depth, passes, ko_run, cap, newest),
+    return finish_key(s.board_key, pack_fields(black_to_move, passes, ko_run, cap, newest), depth,
                       history_a, history_b);
 }
 
@@ -193,8 +199,17 @@ void Memo::prefetch_quiet_child(const Stores& s, Point p, Cell mover, Value chil
     const MemoKey board = {s.board_key.a ^ ZOBRIST.a[mover - 1][p],
                            s.board_key.b ^ ZOBRIST.b[mover - 1][p]};
     const MemoKey key =
-        finish_key(board, pack_fields(mover == WHITE, child_depth, 0, 0, cap, 0), SEED_A, SEED_B);
-    __builtin_prefetch(bucket(key));
+        finish_key(board, pack_fields(mover == WHITE, 0, 0, cap, 0), child_depth, SEED_A, SEED_B);
+    const std::size_t mask = bucket_mask_.load(std::memory_order_relaxed);
+    const auto fetch = [this, &key](std::size_t bucket_mask) {
+        const Entry* slots = &entries_[(key.a & bucket_mask) * WAYS];
+        __builtin_prefetch(slots);
+        __builtin_prefetch(slots + WAYS / 2);
+    };
+    fetch(mask);
+    // A probe that misses there looks in the bucket of the table before it grew.
+    const std::size_t before = mask >> 1;
+    if (mask != start_mask_ && (key.a & mask) != (key.a & before)) fetch(before);
 }
 
 bool Memo::read(const Entry& e, const MemoKey& key, Content& content) const {
@@ -283,12 +298,19 @@ Memo::Entry* Memo::slot_for(const MemoKey& key, Content& e) {
     Entry* slots = bucket(key);
     for (std::size_t w = 0; w != WAYS; ++w)
         if (read(slots[w], key, e)) return &slots[w];
-    // The entry that stands for less work gives way.
-    const std::uint32_t work_0 = work_of(slots[0]);
-    const std::uint32_t work_1 = work_of(slots[1]);
-    if (std::min(work_0, work_1) != 0) count_eviction(key);
+    // The entry that stands for the least work gives way.
+    Entry* weakest = &slots[0];
+    std::uint32_t least = work_of(slots[0]);
+    for (std::size_t w = 1; w != WAYS && least != 0; ++w) {
+        const std::uint32_t work = work_of(slots[w]);
+        if (work < least) {
+            least = work;
+            weakest = &slots[w];
+        }
+    }
+    if (least != 0) count_eviction(key);
     e = Content{NO_BOUND_LOW, NO_BOUND_HIGH, 0, 0, 0, 0, NO_MOVE};
-    return work_0 <= work_1 ? &slots[0] : &slots[1];
+    return weakest;
 }
 
 void Memo::store(const MemoKey& key, Value alpha, Value beta, Value result, std::uint64_t work,

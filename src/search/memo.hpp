@@ -163,7 +163,7 @@ class Memo {
     };
     static constexpr std::uint32_t WORK_MAX = (std::uint32_t{1} << 24) - 1;
 
-    static constexpr std::size_t WAYS = 2;  // one cache line per bucket
+    static constexpr std::size_t WAYS = 4;  // two cache lines per bucket
     static constexpr std::size_t MARK_SLOTS = std::size_t{1} << 15;
     static constexpr std::size_t HUGE_PAGE_BYTES = std::size_t{2} << 20;
     static constexpr std::size_t HUGE_FROM_BYTES = std::size_t{2} << 20;
