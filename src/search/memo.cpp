@@ -192,14 +192,19 @@ MemoKey Memo::node_key(const Stores& s, bool black_to_move, Value depth, Value p
                       history_a, history_b);
 }
 
-void Memo::prefetch_quiet_child(const Stores& s, Point p, Cell mover, Value child_depth,
-                                Value cap) const {
+MemoKey Memo::quiet_child_key(const Stores& s, Point p, Cell mover, Value child_depth,
+                              Value cap) const {
     // After a move that removes nothing, the newest entry is the separator and
     // ko_run is 0: the child's key needs no play.
     const MemoKey board = {s.board_key.a ^ ZOBRIST.a[mover - 1][p],
                            s.board_key.b ^ ZOBRIST.b[mover - 1][p]};
-    const MemoKey key =
-        finish_key(board, pack_fields(mover == WHITE, 0, 0, cap, 0), child_depth, SEED_A, SEED_B);
+    return finish_key(board, pack_fields(mover == WHITE, 0, 0, cap, 0), child_depth, SEED_A,
+                      SEED_B);
+}
+
+void Memo::prefetch_quiet_child(const Stores& s, Point p, Cell mover, Value child_depth,
+                                Value cap) const {
+    const MemoKey key = quiet_child_key(s, p, mover, child_depth, cap);
     const std::size_t mask = bucket_mask_.load(std::memory_order_relaxed);
     const auto fetch = [this, &key](std::size_t bucket_mask) {
         const Entry* slots = &entries_[(key.a & bucket_mask) * WAYS];
@@ -290,6 +295,28 @@ bool Memo::probe_bucket(const Entry* slots, const MemoKey& key, bool black_to_mo
             return false;
         }
         return true;
+    }
+    return false;
+}
+
+bool Memo::proves_cut(const MemoKey& child, const MemoKey& child_any_depth, bool child_black,
+                      Value child_depth, Value alpha, Value beta, Value& bound) const {
+    // The child's entries at its depth and at any depth share its bucket.
+    const Entry* slots = bucket(child);
+    Content e;
+    for (std::size_t w = 0; w != WAYS; ++w) {
+        if (read(slots[w], child, e)) {
+            bound = child_black ? e.upper : e.lower;
+        } else if (read(slots[w], child_any_depth, e)) {
+            if (child_black)
+                bound = e.upper == SCORE_FAIL && child_depth <= e.last_beta ? SCORE_FAIL
+                                                                            : NO_BOUND_HIGH;
+            else
+                bound = e.lower >= 1 && child_depth <= e.last_alpha ? e.lower : NO_BOUND_LOW;
+        } else {
+            continue;
+        }
+        if (child_black ? bound <= alpha : bound >= beta) return true;
     }
     return false;
 }

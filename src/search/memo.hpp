@@ -87,6 +87,16 @@ class Memo {
     void prefetch_quiet_child(const Stores& s, Point p, Cell mover, Value child_depth,
                               Value cap) const;
 
+    // The key of the node that a move of `mover` at p leads to, where the move
+    // removes nothing.
+    MemoKey quiet_child_key(const Stores& s, Point p, Cell mover, Value child_depth,
+                            Value cap) const;
+    // Whether the stored bounds of a child prove its parent's cut-off: a White
+    // child's value at least beta, a Black child's at most alpha. `bound` is
+    // then the proved bound on the child's value.
+    bool proves_cut(const MemoKey& child, const MemoKey& child_any_depth, bool child_black,
+                    Value child_depth, Value alpha, Value beta, Value& bound) const;
+
     // True when the stored knowledge decides the result of this call.
     // `order_free`: the caller ignores which value a Black node returns at or
     // above beta, or a White node at or below alpha (every caller but the root).

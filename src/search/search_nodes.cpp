@@ -128,6 +128,40 @@ void learn_cut_off(Stores& s, Value depth, Point p) {
     s.cut_history.add(Colour == BLACK, p, 1 << (DEPTH_LIMIT - depth) / 3);
 }
 
+// Nodes down to this depth look for a cut-off among their children's entries
+// before they try any move.
+constexpr Value ETC_DEPTH_MAX = 14;
+
+// Whether the memo already proves a child of the block worth the node's
+// cut-off; the cut-off's value goes into alpha (beta for White). Only moves
+// with no opponent stone beside them are looked at: they remove nothing, so
+// the child's key needs no play.
+template <Cell Colour>
+bool cut_by_stored_child(Stores& s, int block_start, Value depth, Value cap, Value& alpha,
+                         Value& beta, Point& best) {
+    constexpr bool black = Colour == BLACK;
+    constexpr Cell opponent = opponent_of(Colour);
+    const auto& b = s.board;
+    for (int i = block_start; i != s.move_store_top; ++i) {
+        const MoveEntry& m = s.move_store[i];
+        const Point p = m.point;
+        if (m.order_score < 0 || b[p + UP] == opponent || b[p + RIGHT] == opponent ||
+            b[p + DOWN] == opponent || b[p + LEFT] == opponent)
+            continue;
+        const auto child_depth = static_cast<Value>(depth + 1);
+        Value bound;
+        const Memo& memo = *s.memo;
+        if (!memo.proves_cut(memo.quiet_child_key(s, p, Colour, child_depth, cap),
+                             memo.quiet_child_key(s, p, Colour, Memo::ANY_DEPTH, cap), !black,
+                             child_depth, alpha, beta, bound))
+            continue;
+        (black ? alpha : beta) = bound;
+        best = p;
+        return true;
+    }
+    return false;
+}
+
 // A node's expansion: the move list, the tries and the pass. Black
 // raises alpha, White lowers beta; a node ends when they meet. With
 // `may_defer`, every try after the first is exclusive: a child that another
@@ -165,8 +199,14 @@ Value expand(Stores& s, Value depth, Value passes, Value ko_run, Value cap, Valu
     if (pass_first && take(pass(), PASS_MOVE)) return black ? alpha : beta;
 
     const int block_start = s.move_store_top;
-    const int ko_count = build_move_list<Colour>(s, memo_to_prefetch(s, depth), depth, cap);
+    const Memo* prefetch = memo_to_prefetch(s, depth);
+    const int ko_count = build_move_list<Colour>(s, prefetch, depth, cap);
     int active_end = s.move_store_top;
+    if (soft && depth <= ETC_DEPTH_MAX && prefetch != nullptr &&
+        cut_by_stored_child<Colour>(s, block_start, depth, cap, alpha, beta, best)) {
+        s.move_store_top = static_cast<std::uint16_t>(block_start);
+        return black ? alpha : beta;
+    }
     bool exclusive = false;
     for (;;) {
         while (active_end != block_start) {

@@ -15,6 +15,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 
 #include "app/console.hpp"
 #include "app/loader.hpp"
@@ -281,6 +282,37 @@ TEST_F(MemoEntry, DecisiveFactsHoldAboveTheirDepthOnly) {
     EXPECT_TRUE(known.fails);
     EXPECT_EQ(known.lower, SCORE_FAIL);
     EXPECT_FALSE(memo.probe_decisive(key, 13, known));
+}
+
+// A node may take its cut-off from a child's entry before it tries a move:
+// from the child's bound at the child's own depth, or from a decisive fact
+// that holds there.
+TEST_F(MemoEntry, AChildsEntryProvesItsParentsCutOff) {
+    const Point p = make_point(2, 1);
+    const auto keys = [&](Cell mover, Value depth) {
+        return std::pair{memo.quiet_child_key(*s, p, mover, depth, SCORE_FULL),
+                         memo.quiet_child_key(*s, p, mover, Memo::ANY_DEPTH, SCORE_FULL)};
+    };
+    Value bound = 0;
+    // Black moves to a White child: its value at least beta cuts.
+    const auto [white, white_any] = keys(BLACK, 6);
+    EXPECT_FALSE(memo.proves_cut(white, white_any, false, 6, 40, 50, bound));
+    memo.store(white, 60, 70, 70, 1000);  // V >= 70
+    EXPECT_TRUE(memo.proves_cut(white, white_any, false, 6, 40, 50, bound));
+    EXPECT_EQ(bound, 70);
+    EXPECT_FALSE(memo.proves_cut(white, white_any, false, 6, 70, 71, bound));
+    // The same board one move deeper knows nothing.
+    const auto [deeper, deeper_any] = keys(BLACK, 7);
+    EXPECT_FALSE(memo.proves_cut(deeper, deeper_any, false, 7, 40, 50, bound));
+    // White moves to a Black child: a failure known at depth 9 cuts there and
+    // above, for any alpha a failure can meet.
+    const auto [black, black_any] = keys(WHITE, 9);
+    memo.store_decisive(black_any, 9, SCORE_FAIL, true, 1000);
+    EXPECT_TRUE(memo.proves_cut(black, black_any, true, 9, SCORE_FAIL, 0, bound));
+    EXPECT_EQ(bound, SCORE_FAIL);
+    EXPECT_FALSE(memo.proves_cut(black, black_any, true, 9, -2, 0, bound));
+    const auto [below, below_any] = keys(WHITE, 10);
+    EXPECT_FALSE(memo.proves_cut(below, below_any, true, 10, SCORE_FAIL, 0, bound));
 }
 
 TEST(MemoMarks, ANodeIsOwnedByTheFirstToMarkItUntilReleased) {
