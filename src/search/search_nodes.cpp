@@ -128,10 +128,6 @@ void learn_cut_off(Stores& s, Value depth, Point p) {
     s.cut_history.add(Colour == BLACK, p, 1 << (DEPTH_LIMIT - depth) / 3);
 }
 
-// Nodes down to this depth look for a cut-off among their children's entries
-// before they try any move.
-constexpr Value ETC_DEPTH_MAX = 14;
-
 // Whether the memo already proves a child of the block worth the node's
 // cut-off; the cut-off's value goes into alpha (beta for White). Only moves
 // with no opponent stone beside them are looked at: they remove nothing, so
@@ -202,7 +198,9 @@ Value expand(Stores& s, Value depth, Value passes, Value ko_run, Value cap, Valu
     const Memo* prefetch = memo_to_prefetch(s, depth);
     const int ko_count = build_move_list<Colour>(s, prefetch, depth, cap);
     int active_end = s.move_store_top;
-    if (soft && depth <= ETC_DEPTH_MAX && prefetch != nullptr &&
+    // Where the children probe the memo, their entries may prove the cut-off
+    // before any move is tried.
+    if (soft && prefetch != nullptr &&
         cut_by_stored_child<Colour>(s, block_start, depth, cap, alpha, beta, best)) {
         s.move_store_top = static_cast<std::uint16_t>(block_start);
         return black ? alpha : beta;
