@@ -92,8 +92,9 @@ class Memo {
     MemoKey quiet_child_key(const Stores& s, Point p, Cell mover, Value child_depth,
                             Value cap) const;
     // Whether the stored bounds of a child prove its parent's cut-off: a White
-    // child's value at least beta, a Black child's at most alpha. `bound` is
-    // then the proved bound on the child's value.
+    // child's value at least beta, a Black child's at most alpha. Its entry at
+    // its depth counts, and its decisive entry where the fact holds at that
+    // depth. `bound` is then the proved bound on the child's value.
     bool proves_cut(const MemoKey& child, const MemoKey& child_any_depth, bool child_black,
                     Value child_depth, Value alpha, Value beta, Value& bound) const;
 
