@@ -308,11 +308,11 @@ bool Memo::proves_cut(const MemoKey& child, const MemoKey& child_any_depth, bool
         if (read(slots[w], child, e)) {
             bound = child_black ? e.upper : e.lower;
         } else if (read(slots[w], child_any_depth, e)) {
+            const Decisive known = decisive_at(e, child_depth);
             if (child_black)
-                bound = e.upper == SCORE_FAIL && child_depth <= e.last_beta ? SCORE_FAIL
-                                                                            : NO_BOUND_HIGH;
+                bound = known.fails ? SCORE_FAIL : NO_BOUND_HIGH;
             else
-                bound = e.lower >= 1 && child_depth <= e.last_alpha ? e.lower : NO_BOUND_LOW;
+                bound = known.lower >= 1 ? known.lower : NO_BOUND_LOW;
         } else {
             continue;
         }
@@ -363,14 +363,18 @@ void Memo::store(const MemoKey& key, Value alpha, Value beta, Value result, std:
 // A decisive entry keeps the success in `lower` with its depth in
 // `last_alpha`, and the failure as `upper` SCORE_FAIL with its depth in
 // `last_beta`.
+Memo::Decisive Memo::decisive_at(const Content& e, Value depth) {
+    return {e.lower >= 1 && depth <= e.last_alpha ? e.lower : Value{SCORE_FAIL},
+            e.upper == SCORE_FAIL && depth <= e.last_beta};
+}
+
 bool Memo::probe_decisive(const MemoKey& key, Value depth, Decisive& known) const {
     const std::size_t mask = bucket_mask_.load(std::memory_order_relaxed);
     const Entry* slots = &entries_[(key.a & mask) * WAYS];
     Content e;
     for (std::size_t w = 0; w != WAYS; ++w) {
         if (!read(slots[w], key, e)) continue;
-        known.fails = e.upper == SCORE_FAIL && depth <= e.last_beta;
-        known.lower = e.lower >= 1 && depth <= e.last_alpha ? e.lower : SCORE_FAIL;
+        known = decisive_at(e, depth);
         return known.fails || known.lower != SCORE_FAIL;
     }
     return false;

@@ -28,6 +28,11 @@
 // search returns the stored bound itself (a "tight" probe), and its Black
 // children hand the root's children alpha, as the plain search does.
 //
+// There a node may also take its cut-off from a child's entry before it tries
+// a move: a White child's value of at least beta is its Black parent's value
+// of at least beta (a Black child's at most alpha, its White parent's), so
+// the child's stored bound, returned in the node's stead, bounds the node.
+//
 // An entry also keeps the node's best move, the one that last raised alpha
 // (lowered beta) or made the cut-off: only a hint for the order of tries,
 // which is free below the root's children.
@@ -191,6 +196,8 @@ class Memo {
     // The slot that holds the key's entry, read into `e`, or the one that
     // gives way to it, with `e` empty.
     Entry* slot_for(const MemoKey& key, Content& e);
+    // The decisive facts of an entry that hold at `depth`.
+    static Decisive decisive_at(const Content& e, Value depth);
     bool probe_bucket(const Entry* slots, const MemoKey& key, bool black_to_move, bool order_free,
                       bool tight, Value alpha, Value beta, Value& result, Point& best) const;
     bool read(const Entry& e, const MemoKey& key, Content& content) const;
