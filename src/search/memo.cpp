@@ -51,6 +51,12 @@ constexpr std::uint64_t SEED_B = 0x13198a2e03707344ULL;
 constexpr std::int16_t NO_BOUND_LOW = std::numeric_limits<std::int16_t>::min();
 constexpr std::int16_t NO_BOUND_HIGH = std::numeric_limits<std::int16_t>::max();
 
+// An entry's worth as kept: the bit width of the nodes its search took, which
+// tells subtrees apart by their order of size.
+std::uint32_t work_class(std::uint64_t work) {
+    return static_cast<std::uint32_t>(std::min<int>(std::bit_width(work), 31));
+}
+
 }  // namespace
 
 Memo::Memo(std::size_t bytes, std::size_t start_bytes)
@@ -100,13 +106,11 @@ void Memo::prepare(const Stores& s) {
     // Entries of earlier problems are told by their generation: they read as
     // empty and give way first. Only when the count wraps is the table cleared.
     buckets_touched_ = std::max(buckets_touched_, used_bytes() / (WAYS * sizeof(Entry)));
-    if (++generation_ == 0) {
+    if (++generation_ == std::uint16_t{1} << GENERATION_BITS) {
         for (std::size_t i = 0; i != buckets_touched_ * WAYS; ++i) {
             Entry& e = entries_[i];
-            put(e.check_a, 0);
-            put(e.check_b, 0);
+            put(e.check, 0);
             put(e.data, 0);
-            put(e.extra, 0);
         }
         generation_ = 1;
     }
@@ -207,9 +211,7 @@ void Memo::prefetch_quiet_child(const Stores& s, Point p, Cell mover, Value chil
     const MemoKey key = quiet_child_key(s, p, mover, child_depth, cap);
     const std::size_t mask = bucket_mask_.load(std::memory_order_relaxed);
     const auto fetch = [this, &key](std::size_t bucket_mask) {
-        const Entry* slots = &entries_[(key.a & bucket_mask) * WAYS];
-        __builtin_prefetch(slots);
-        __builtin_prefetch(slots + WAYS / 2);
+        __builtin_prefetch(&entries_[(key.a & bucket_mask) * WAYS]);
     };
     fetch(mask);
     // A probe that misses there looks in the bucket of the table before it grew.
@@ -218,20 +220,15 @@ void Memo::prefetch_quiet_child(const Stores& s, Point p, Cell mover, Value chil
 }
 
 bool Memo::read(const Entry& e, const MemoKey& key, Content& content) const {
-    const std::uint64_t check_a = load(e.check_a);
-    const std::uint64_t check_b = load(e.check_b);
+    const std::uint64_t check = load(e.check);
     const std::uint64_t data = load(e.data);
-    const std::uint64_t extra = load(e.extra);
-    if ((check_a ^ data ^ extra) != key.a || (check_b ^ data) != key.b ||
-        extra >> 48 != generation_)
-        return false;
+    if ((check ^ data) != key.b || data >> GENERATION_SHIFT != generation_) return false;
     content.lower = static_cast<std::int16_t>(data);
     content.upper = static_cast<std::int16_t>(data >> 16);
-    content.last_alpha = static_cast<std::int16_t>(data >> 32);
-    content.last_beta = static_cast<std::int16_t>(data >> 48);
-    content.last_result = static_cast<std::int16_t>(extra);
-    content.work = static_cast<std::uint32_t>(extra >> 16) & WORK_MAX;  // bits 16 to 39
-    content.best = static_cast<Point>(extra >> 40 & 0xff);
+    content.best = static_cast<Point>(data >> 32 & 0xff);
+    content.success_depth = static_cast<Value>(data >> 40 & 0x1f);
+    content.failure_depth = static_cast<Value>(data >> 45 & 0x1f);
+    content.work = static_cast<std::uint32_t>(data >> WORK_SHIFT) & WORK_MAX;
     return true;
 }
 
@@ -240,20 +237,20 @@ void Memo::write(Entry& e, const MemoKey& key, const Content& content) const {
         return static_cast<std::uint64_t>(static_cast<std::uint16_t>(v));
     };
     const std::uint64_t data = bits(content.lower) | bits(content.upper) << 16 |
-                               bits(content.last_alpha) << 32 | bits(content.last_beta) << 48;
-    const std::uint64_t extra = bits(content.last_result) |
-                                static_cast<std::uint64_t>(content.work) << 16 |
-                                static_cast<std::uint64_t>(content.best) << 40 |
-                                static_cast<std::uint64_t>(generation_) << 48;
-    put(e.check_a, key.a ^ data ^ extra);
-    put(e.check_b, key.b ^ data);
+                               static_cast<std::uint64_t>(content.best) << 32 |
+                               static_cast<std::uint64_t>(content.success_depth & 0x1f) << 40 |
+                               static_cast<std::uint64_t>(content.failure_depth & 0x1f) << 45 |
+                               static_cast<std::uint64_t>(content.work) << WORK_SHIFT |
+                               static_cast<std::uint64_t>(generation_) << GENERATION_SHIFT;
+    put(e.check, key.b ^ data);
     put(e.data, data);
-    put(e.extra, extra);
 }
 
 std::uint32_t Memo::work_of(const Entry& e) const {
-    const std::uint64_t extra = load(e.extra);
-    return extra >> 48 == generation_ ? static_cast<std::uint32_t>(extra >> 16) & WORK_MAX : 0;
+    const std::uint64_t data = load(e.data);
+    return data >> GENERATION_SHIFT == generation_
+               ? static_cast<std::uint32_t>(data >> WORK_SHIFT) & WORK_MAX
+               : 0;
 }
 
 bool Memo::probe(const MemoKey& key, bool black_to_move, bool order_free, bool tight, Value alpha,
@@ -289,8 +286,6 @@ bool Memo::probe_bucket(const Entry* slots, const MemoKey& key, bool black_to_mo
             result = e.lower;
         } else if (order_free && !black_to_move && e.upper <= alpha) {
             result = e.upper;
-        } else if (e.last_alpha == alpha && e.last_beta == beta) {
-            result = e.last_result;
         } else {
             return false;
         }
@@ -336,7 +331,7 @@ Memo::Entry* Memo::slot_for(const MemoKey& key, Content& e) {
         }
     }
     if (least != 0) count_eviction(key);
-    e = Content{NO_BOUND_LOW, NO_BOUND_HIGH, 0, 0, 0, 0, NO_MOVE};
+    e = Content{NO_BOUND_LOW, NO_BOUND_HIGH, NO_MOVE, 0, 0, 0};
     return weakest;
 }
 
@@ -352,20 +347,16 @@ void Memo::store(const MemoKey& key, Value alpha, Value beta, Value result, std:
     } else {
         e.lower = e.upper = result;
     }
-    e.last_alpha = alpha;
-    e.last_beta = beta;
-    e.last_result = result;
-    e.work = std::max(e.work, static_cast<std::uint32_t>(std::min<std::uint64_t>(work, WORK_MAX)));
+    e.work = std::max(e.work, work_class(work));
     if (best != NO_MOVE) e.best = best;
     write(*slot, key, e);
 }
 
-// A decisive entry keeps the success in `lower` with its depth in
-// `last_alpha`, and the failure as `upper` SCORE_FAIL with its depth in
-// `last_beta`.
+// A decisive entry keeps the success in `lower`, and the failure as `upper`
+// SCORE_FAIL, each with its depth.
 Memo::Decisive Memo::decisive_at(const Content& e, Value depth) {
-    return {e.lower >= 1 && depth <= e.last_alpha ? e.lower : Value{SCORE_FAIL},
-            e.upper == SCORE_FAIL && depth <= e.last_beta};
+    return {e.lower >= 1 && depth <= e.success_depth ? e.lower : Value{SCORE_FAIL},
+            e.upper == SCORE_FAIL && depth <= e.failure_depth};
 }
 
 bool Memo::probe_decisive(const MemoKey& key, Value depth, Decisive& known) const {
@@ -386,15 +377,15 @@ void Memo::store_decisive(const MemoKey& key, Value depth, Value lower, bool fai
     Entry* slot = slot_for(key, e);
     // One success is kept: the one that holds at more depths, or the higher.
     if (lower >= 1 &&
-        (e.lower < 1 || depth > e.last_alpha || (depth == e.last_alpha && lower > e.lower))) {
+        (e.lower < 1 || depth > e.success_depth || (depth == e.success_depth && lower > e.lower))) {
         e.lower = lower;
-        e.last_alpha = depth;
+        e.success_depth = depth;
     }
-    if (fails && (e.upper != SCORE_FAIL || depth > e.last_beta)) {
+    if (fails && (e.upper != SCORE_FAIL || depth > e.failure_depth)) {
         e.upper = SCORE_FAIL;
-        e.last_beta = depth;
+        e.failure_depth = depth;
     }
-    e.work = std::max(e.work, static_cast<std::uint32_t>(std::min<std::uint64_t>(work, WORK_MAX)));
+    e.work = std::max(e.work, work_class(work));
     write(*slot, key, e);
 }
 

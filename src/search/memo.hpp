@@ -12,16 +12,16 @@
 // made there at all).
 //
 // Results are stored without the window, as bounds on the node's full-width
-// value V, plus the last window seen with its exact result. A call with
-// alpha < V < beta returns V; a call of a Black node with V <= alpha returns
-// alpha, of a White node with V >= beta returns beta; a call with the very
-// same window returns the same result.
+// value V. A call with alpha < V < beta returns V; a call of a Black node with
+// V <= alpha returns alpha, of a White node with V >= beta returns beta.
 //
 // Which value a Black node returns at or above beta (a White node at or below
 // alpha) depends on the order of its tries. Its parent ignores any such value,
 // so everywhere but at the root's children a bound that proves the cut-off
 // answers the call. At the root's children the value is printed and only the
-// rules above apply. Every byte printed is the same as without the memo.
+// rules above apply: a root's child that White refutes is searched again, and
+// finds its children's entries. Every byte printed is the same as without
+// the memo.
 //
 // The parent of a node below the root's children ignores just as much which
 // value beyond the other edge of the window it gets: there the threshold
@@ -37,9 +37,12 @@
 // (lowered beta) or made the cut-off: only a hint for the order of tries,
 // which is free below the root's children.
 //
-// Entries are written and read without locks: each is four 64-bit words whose
-// first two hold the key mixed with the data, so that a read that meets half
-// of one write and half of another fails its check and counts as a miss.
+// Entries are written and read without locks: each is two 64-bit words, the
+// data and the key's second half mixed with the data, so that a read that
+// meets half of one write and half of another fails its check and counts as a
+// miss. An entry is told by those 64 bits of its key within its bucket: a
+// probe takes another node's entry for its own with a chance of about one in
+// 10^18.
 #pragma once
 
 #include <atomic>
@@ -154,12 +157,10 @@ class Memo {
     // Plain words in memory straight from the system (zero, so empty), read
     // and written only as atomics through std::atomic_ref.
     struct Entry {
-        mutable std::uint64_t check_a;  // key.a ^ data ^ extra
-        mutable std::uint64_t check_b;  // key.b ^ data
-        mutable std::uint64_t data;     // lower, upper, last_alpha, last_beta
-        mutable std::uint64_t extra;    // last_result, work, best, generation
+        mutable std::uint64_t check;  // key.b ^ data
+        mutable std::uint64_t data;   // lower, upper, best, depths, work, generation
     };
-    static_assert(sizeof(Entry) == 32);
+    static_assert(sizeof(Entry) == 16);
     static std::uint64_t load(std::uint64_t& word) {
         return std::atomic_ref(word).load(std::memory_order_relaxed);
     }
@@ -171,15 +172,22 @@ class Memo {
     struct Content {
         std::int16_t lower;  // lower <= V
         std::int16_t upper;  // V <= upper
-        std::int16_t last_alpha;
-        std::int16_t last_beta;
-        std::int16_t last_result;
-        std::uint32_t work;  // nodes the search below took (saturating): what the entry is worth
         Point best;
+        // A decisive entry's depths: the deepest its success (lower) and its
+        // failure (upper SCORE_FAIL) hold at.
+        Value success_depth;
+        Value failure_depth;
+        // What the entry is worth: the bit width of the nodes the search below took.
+        std::uint32_t work;
     };
-    static constexpr std::uint32_t WORK_MAX = (std::uint32_t{1} << 24) - 1;
+    // The data word: lower (bits 0 to 15), upper (16 to 31), best (32 to 39),
+    // the decisive depths (40 to 44, 45 to 49), work (50 to 54), generation.
+    static constexpr std::uint32_t WORK_MAX = 31;
+    static constexpr unsigned WORK_SHIFT = 50;
+    static constexpr unsigned GENERATION_SHIFT = 55;
+    static constexpr unsigned GENERATION_BITS = 64 - GENERATION_SHIFT;
 
-    static constexpr std::size_t WAYS = 4;  // two cache lines per bucket
+    static constexpr std::size_t WAYS = 4;  // one cache line per bucket
     static constexpr std::size_t MARK_SLOTS = std::size_t{1} << 15;
     static constexpr std::size_t HUGE_PAGE_BYTES = std::size_t{2} << 20;
     static constexpr std::size_t HUGE_FROM_BYTES = std::size_t{2} << 20;
@@ -214,8 +222,9 @@ class Memo {
     std::size_t mapped_bytes_;
     Entry* entries_;
     std::size_t table_bytes_;
-    std::uint16_t generation_ = 0;  // of the problem being searched; a fresh table holds none
-    std::size_t bucket_limit_;      // buckets mapped
+    // Of the problem being searched, below 2^GENERATION_BITS; a fresh table holds none.
+    std::uint16_t generation_ = 0;
+    std::size_t bucket_limit_;  // buckets mapped
     std::size_t start_mask_;
     std::atomic<std::size_t> bucket_mask_;  // buckets in use, less one
     std::size_t buckets_touched_ = 0;       // the most in use since the table was last cleared
