@@ -200,16 +200,22 @@ namespace kadrelo::test {
 namespace {
 
 // A memo used for one problem after another must forget the earlier ones
-// without clearing its table each time.
+// without clearing its table each time, and across the few hundred problems
+// after which its count of them wraps and the table is cleared.
 TEST(Memo, ANewProblemFindsNothingOfTheLastOne) {
     Memo memo(std::size_t{1} << 16);
     auto s = position({"x+", "++"}, make_point(1, 1));
     const MemoKey key{0x1111'2222'3333'4444ULL, 0x5555'6666'7777'8888ULL};
+    // Stored by the first problem only: when the count comes round to that
+    // problem's again, only the clearing keeps it from being found.
+    const MemoKey first_only{0x1111'2222'3333'4445ULL, 0x5555'6666'7777'8889ULL};
     Value value = 0;
-    for (int problem = 0; problem != 3; ++problem) {
+    for (int problem = 0; problem != 1100; ++problem) {
         memo.prepare(*s);
         EXPECT_FALSE(memo.probe(key, true, true, 10, 20, value)) << "problem " << problem;
+        EXPECT_FALSE(memo.probe(first_only, true, true, 10, 20, value)) << "problem " << problem;
         memo.store(key, 10, 20, 15, 1000);
+        if (problem == 0) memo.store(first_only, 10, 20, 15, 1000);
         ASSERT_TRUE(memo.probe(key, true, true, 10, 20, value));
         EXPECT_EQ(value, 15);
     }
