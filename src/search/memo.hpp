@@ -194,9 +194,9 @@ class Memo {
     // The table grows once as many entries as this share of it have given way.
     static constexpr std::size_t GROW_AFTER_SHARE = 16;
 
-    // Every entry holds its whole key, so a key looked up in another bucket
-    // than it was stored in is a miss, never a wrong answer: the table can
-    // grow while other threads use it.
+    // Every entry holds the second half of its key, so a key looked up in
+    // another bucket than it was stored in is a miss, not a wrong answer: the
+    // table can grow while other threads use it.
     Entry* bucket(const MemoKey& key) const {
         return &entries_[(key.a & bucket_mask_.load(std::memory_order_relaxed)) * WAYS];
     }
