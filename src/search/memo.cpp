@@ -222,7 +222,7 @@ void Memo::prefetch_quiet_child(const Stores& s, Point p, Cell mover, Value chil
 bool Memo::read(const Entry& e, const MemoKey& key, Content& content) const {
     const std::uint64_t check = load(e.check);
     const std::uint64_t data = load(e.data);
-    if ((check ^ data) != key.b || data >> GENERATION_SHIFT != generation_) return false;
+    if ((check ^ data) != key.b || !of_this_problem(data)) return false;
     content.lower = static_cast<std::int16_t>(data);
     content.upper = static_cast<std::int16_t>(data >> 16);
     content.best = static_cast<Point>(data >> 32 & 0xff);
@@ -248,9 +248,7 @@ void Memo::write(Entry& e, const MemoKey& key, const Content& content) const {
 
 std::uint32_t Memo::work_of(const Entry& e) const {
     const std::uint64_t data = load(e.data);
-    return data >> GENERATION_SHIFT == generation_
-               ? static_cast<std::uint32_t>(data >> WORK_SHIFT) & WORK_MAX
-               : 0;
+    return of_this_problem(data) ? static_cast<std::uint32_t>(data >> WORK_SHIFT) & WORK_MAX : 0;
 }
 
 bool Memo::probe(const MemoKey& key, bool black_to_move, bool order_free, bool tight, Value alpha,
@@ -360,8 +358,7 @@ Memo::Decisive Memo::decisive_at(const Content& e, Value depth) {
 }
 
 bool Memo::probe_decisive(const MemoKey& key, Value depth, Decisive& known) const {
-    const std::size_t mask = bucket_mask_.load(std::memory_order_relaxed);
-    const Entry* slots = &entries_[(key.a & mask) * WAYS];
+    const Entry* slots = bucket(key);
     Content e;
     for (std::size_t w = 0; w != WAYS; ++w) {
         if (!read(slots[w], key, e)) continue;

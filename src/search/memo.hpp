@@ -208,6 +208,9 @@ class Memo {
     static Decisive decisive_at(const Content& e, Value depth);
     bool probe_bucket(const Entry* slots, const MemoKey& key, bool black_to_move, bool order_free,
                       bool tight, Value alpha, Value beta, Value& result, Point& best) const;
+    bool of_this_problem(std::uint64_t data) const {
+        return data >> GENERATION_SHIFT == generation_;
+    }
     bool read(const Entry& e, const MemoKey& key, Content& content) const;
     void write(Entry& e, const MemoKey& key, const Content& content) const;
     std::uint32_t work_of(const Entry& e) const;

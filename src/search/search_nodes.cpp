@@ -138,15 +138,15 @@ bool cut_by_stored_child(Stores& s, int block_start, Value depth, Value cap, Val
     constexpr bool black = Colour == BLACK;
     constexpr Cell opponent = opponent_of(Colour);
     const auto& b = s.board;
+    const Memo& memo = *s.memo;
+    const auto child_depth = static_cast<Value>(depth + 1);
     for (int i = block_start; i != s.move_store_top; ++i) {
         const MoveEntry& m = s.move_store[i];
         const Point p = m.point;
         if (m.order_score < 0 || b[p + UP] == opponent || b[p + RIGHT] == opponent ||
             b[p + DOWN] == opponent || b[p + LEFT] == opponent)
             continue;
-        const auto child_depth = static_cast<Value>(depth + 1);
         Value bound;
-        const Memo& memo = *s.memo;
         if (!memo.proves_cut(memo.quiet_child_key(s, p, Colour, child_depth, cap),
                              memo.quiet_child_key(s, p, Colour, Memo::ANY_DEPTH, cap), !black,
                              child_depth, alpha, beta, bound))

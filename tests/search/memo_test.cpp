@@ -266,6 +266,19 @@ TEST_F(MemoEntry, ATightProbeGivesTheBound) {
     EXPECT_EQ(value, 80);
 }
 
+// A full bucket gives way where the least work was done: the entries that
+// stand for more stay, as their work is kept.
+TEST_F(MemoEntry, TheEntryOfLeastWorkGivesWay) {
+    // One key's first half for all: one bucket.
+    const auto key = [](std::uint64_t b) { return MemoKey{0x0abc'0000'0000'0123ULL, b}; };
+    const std::uint64_t works[] = {1'000'000, 50, 4'000, 300'000, 20'000};
+    for (std::uint64_t i = 0; i != 5; ++i) memo.store(key(i + 1), 10, 20, 15, works[i]);
+    Value value = 0;
+    for (std::uint64_t i = 0; i != 5; ++i)
+        EXPECT_EQ(memo.probe(key(i + 1), true, true, 10, 20, value), works[i] != 50)
+            << "work " << works[i];
+}
+
 // A decisive fact proved at one depth holds at that depth and above (nearer
 // the root, with more moves left), never below; each kind keeps its deepest.
 TEST_F(MemoEntry, DecisiveFactsHoldAboveTheirDepthOnly) {
