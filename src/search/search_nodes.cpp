@@ -240,6 +240,13 @@ Value expand(Stores& s, Value depth, Value passes, Value ko_run, Value cap, Valu
     return edge();
 }
 
+// Whether a node at this depth and ko_run may have a repetition below it: the
+// test needs KO_RUN_LIMIT lone ko moves in a row, and a pass or another move
+// starts the count again.
+constexpr bool repetition_ahead(Value depth, Value ko_run) {
+    return depth + std::max(KO_RUN_LIMIT - ko_run, 0) < DEPTH_LIMIT;
+}
+
 bool abandoned(const Stores& s) {
     return s.stop != nullptr && s.stop->load(std::memory_order_relaxed);
 }
@@ -303,6 +310,11 @@ Value search_node(Stores& s, Value depth, Value passes, Value ko_run, Value cap,
     const bool order_free = BlackToMove || depth != 1 || passes != 0;
     // Where the threshold search may return bounds beyond the window.
     const bool tight = memo != nullptr && s.thresholds && order_free;
+    // The root's children take from their Black children (a stone or the pass
+    // below) exactly what the plain search returns: alpha where the value is
+    // at most alpha.
+    const bool under_root_child = BlackToMove && depth + passes == 2;
+    const auto to_parent = [&](Value v) { return under_root_child ? std::max(v, alpha) : v; };
     if (tight) {
         // No value lies below SCORE_FAIL or above SCORE_FULL, so a window
         // beyond either is decided before any move. (The root's first moves
@@ -310,6 +322,9 @@ Value search_node(Stores& s, Value depth, Value passes, Value ko_run, Value cap,
         // then proves under every other White reply what always holds.)
         if (beta <= SCORE_FAIL) return SCORE_FAIL;
         if (alpha >= SCORE_FULL) return SCORE_FULL;
+        // Where no repetition can come before the depth limit, no value lies
+        // above the cap.
+        if (alpha >= cap && !repetition_ahead(depth, ko_run)) return to_parent(cap);
         if (depth == DEPTH_LIMIT - 1) return horizon_value<colour>(s, passes, cap, alpha, beta);
     }
     Point best;
@@ -328,11 +343,6 @@ Value search_node(Stores& s, Value depth, Value passes, Value ko_run, Value cap,
 
     const MemoKey key = memo->node_key(s, BlackToMove, depth, passes, ko_run, cap);
     ++s.counters.memo_probes;
-    // The root's children take from their Black children (a stone or the pass
-    // below) exactly what the plain search returns: alpha where the value is
-    // at most alpha.
-    const bool under_root_child = BlackToMove && depth + passes == 2;
-    const auto to_parent = [&](Value v) { return under_root_child ? std::max(v, alpha) : v; };
     Point hint;
     if (memo->probe(key, BlackToMove, order_free, tight, alpha, beta, value, hint)) {
         ++s.counters.memo_hits;
