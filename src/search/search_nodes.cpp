@@ -240,11 +240,13 @@ Value expand(Stores& s, Value depth, Value passes, Value ko_run, Value cap, Valu
     return edge();
 }
 
-// Whether a node at this depth and ko_run may have a repetition below it: the
-// test needs KO_RUN_LIMIT lone ko moves in a row, and a pass or another move
-// starts the count again.
-constexpr bool repetition_ahead(Value depth, Value ko_run) {
-    return depth + std::max(KO_RUN_LIMIT - ko_run, 0) < DEPTH_LIMIT;
+// Whether the side to move can reach a repetition, the one value above the
+// cap. The test needs KO_RUN_LIMIT lone ko moves in a row, and the pass, which
+// White always has, starts the count again: passing at every turn, White keeps
+// every line at or below the cap. Black gets there only with the move that
+// completes a run.
+constexpr bool repetition_ahead(bool black_to_move, Value ko_run) {
+    return black_to_move && ko_run + 1 >= KO_RUN_LIMIT;
 }
 
 bool abandoned(const Stores& s) {
@@ -322,9 +324,8 @@ Value search_node(Stores& s, Value depth, Value passes, Value ko_run, Value cap,
         // then proves under every other White reply what always holds.)
         if (beta <= SCORE_FAIL) return SCORE_FAIL;
         if (alpha >= SCORE_FULL) return SCORE_FULL;
-        // Where no repetition can come before the depth limit, no value lies
-        // above the cap.
-        if (alpha >= cap && !repetition_ahead(depth, ko_run)) return to_parent(cap);
+        // Without a repetition, no value lies above the cap.
+        if (alpha >= cap && !repetition_ahead(BlackToMove, ko_run)) return to_parent(cap);
         if (depth == DEPTH_LIMIT - 1) return horizon_value<colour>(s, passes, cap, alpha, beta);
     }
     Point best;

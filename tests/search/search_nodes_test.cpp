@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "rules/play_undo.hpp"
+#include "search/memo.hpp"
 #include "support/position.hpp"
 
 namespace kadrelo::test {
@@ -388,6 +391,60 @@ INSTANTIATE_TEST_SUITE_P(
                     KoRunCase{"WhiteLoneKoCaptureRaisesTwoToThree", Side::White, false, 2, false},
                     KoRunCase{"WhiteTwoKoCapturesHandOnZero", Side::White, true, 3, false}),
     [](const testing::TestParamInfo<KoRunCase>& info) { return info.param.name; });
+
+// Only a repetition is worth more than the cap, and White, who may always
+// pass, can keep every line from one: a window at or above the cap may be
+// decided at once except where Black's next move can complete a run of lone
+// ko moves. The loaded history above, with Black to move and cap 97 or 63:
+// with ko_run 3 the lone ko capture reaches ko_run 4, and the repetition
+// favours Black (100), at any depth above the limit. At depth 19 the capture
+// meets the depth limit; with ko_run 2 it hands on 3. Every other line there
+// ends undecided (0).
+struct AboveCapCase {
+    Value depth;
+    Value ko_run;
+    Value expected;
+};
+
+void PrintTo(const AboveCapCase& c, std::ostream* os) {
+    *os << "depth " << c.depth << ", ko_run " << c.ko_run;
+}
+
+class NodeAboveCapTest : public testing::TestWithParam<AboveCapCase> {};
+
+TEST_P(NodeAboveCapTest, ThresholdSearchSeesTheRepetitionBlackCompletes) {
+    const AboveCapCase& t = GetParam();
+    auto s = ko_run_position(false, Side::Black);
+    push_loaded_history(*s);
+    Memo memo(std::size_t{1} << 20);
+    memo.prepare(*s);
+    s->board_key = Memo::board_key_of(*s);
+    s->memo = &memo;
+    for (const Value cap : {Value{97}, Value{63}}) {
+        const std::pair<Value, Value> windows[] = {
+            {cap, cap + 1}, {cap, SCORE_FULL}, {SCORE_FULL - 2, SCORE_FULL}};
+        for (const auto& [alpha, beta] : windows) {
+            SCOPED_TRACE("cap " + std::to_string(cap) + ", window " + std::to_string(alpha) + ".." +
+                         std::to_string(beta));
+            const Value r = search(
+                *s, Side::Black,
+                {.depth = t.depth, .ko_run = t.ko_run, .cap = cap, .alpha = alpha, .beta = beta});
+            // A result beyond the window bounds the value on that side.
+            if (t.expected >= beta) {
+                EXPECT_GE(r, beta);
+            } else {
+                EXPECT_LE(r, alpha);
+                EXPECT_GE(r, t.expected);
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, NodeAboveCapTest,
+                         testing::Values(AboveCapCase{12, 3, SCORE_FULL},
+                                         AboveCapCase{18, 3, SCORE_FULL},
+                                         AboveCapCase{19, 3, SCORE_UNDECIDED},
+                                         AboveCapCase{18, 2, SCORE_UNDECIDED}));
 
 // The pass hands on ko_run 0. The side to move has no legal move and passes;
 // the other side's only move is a lone ko capture at (1,1), taking the stone
