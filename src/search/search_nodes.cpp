@@ -249,6 +249,21 @@ constexpr bool repetition_ahead(bool black_to_move, Value ko_run) {
     return black_to_move && ko_run + 1 >= KO_RUN_LIMIT;
 }
 
+// After the other side's pass, the side to move may pass as well and end the
+// line with the static judgement, a bound on the node's value from the
+// mover's side. It is the value itself where the judgement favours the
+// mover: no line is worth more to Black than the cap (with no repetition
+// ahead), nor less to White than a failure.
+template <bool BlackToMove>
+bool decided_by_pass(Stores& s, Value ko_run, Value cap, Value alpha, Value beta, Value& value) {
+    const Value judged = goal_reached(s) ? cap : SCORE_FAIL;
+    const bool decides = BlackToMove
+                             ? judged >= beta || (judged == cap && !repetition_ahead(true, ko_run))
+                             : judged <= alpha || judged == SCORE_FAIL;
+    if (decides) value = judged;
+    return decides;
+}
+
 bool abandoned(const Stores& s) {
     return s.stop != nullptr && s.stop->load(std::memory_order_relaxed);
 }
@@ -327,6 +342,8 @@ Value search_node(Stores& s, Value depth, Value passes, Value ko_run, Value cap,
         // Without a repetition, no value lies above the cap.
         if (alpha >= cap && !repetition_ahead(BlackToMove, ko_run)) return to_parent(cap);
         if (depth == DEPTH_LIMIT - 1) return horizon_value<colour>(s, passes, cap, alpha, beta);
+        if (passes == 1 && decided_by_pass<BlackToMove>(s, ko_run, cap, alpha, beta, value))
+            return to_parent(value);
     }
     Point best;
     // A node at depth 19 has only children that end at once: a probe would cost

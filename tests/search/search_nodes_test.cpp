@@ -397,17 +397,19 @@ INSTANTIATE_TEST_SUITE_P(
 // decided at once except where Black's next move can complete a run of lone
 // ko moves. The loaded history above, with Black to move and cap 97 or 63:
 // with ko_run 3 the lone ko capture reaches ko_run 4, and the repetition
-// favours Black (100), at any depth above the limit. At depth 19 the capture
-// meets the depth limit; with ko_run 2 it hands on 3. Every other line there
-// ends undecided (0).
+// favours Black (100), at any depth above the limit, and after White's pass
+// too, where Black's own pass would end the line at the cap. At depth 19 the
+// capture meets the depth limit; with ko_run 2 it hands on 3. Every other
+// line there ends undecided (0).
 struct AboveCapCase {
     Value depth;
+    Value passes;
     Value ko_run;
     Value expected;
 };
 
 void PrintTo(const AboveCapCase& c, std::ostream* os) {
-    *os << "depth " << c.depth << ", ko_run " << c.ko_run;
+    *os << "depth " << c.depth << ", passes " << c.passes << ", ko_run " << c.ko_run;
 }
 
 class NodeAboveCapTest : public testing::TestWithParam<AboveCapCase> {};
@@ -426,9 +428,13 @@ TEST_P(NodeAboveCapTest, ThresholdSearchSeesTheRepetitionBlackCompletes) {
         for (const auto& [alpha, beta] : windows) {
             SCOPED_TRACE("cap " + std::to_string(cap) + ", window " + std::to_string(alpha) + ".." +
                          std::to_string(beta));
-            const Value r = search(
-                *s, Side::Black,
-                {.depth = t.depth, .ko_run = t.ko_run, .cap = cap, .alpha = alpha, .beta = beta});
+            const Value r = search(*s, Side::Black,
+                                   {.depth = t.depth,
+                                    .passes = t.passes,
+                                    .ko_run = t.ko_run,
+                                    .cap = cap,
+                                    .alpha = alpha,
+                                    .beta = beta});
             // A result beyond the window bounds the value on that side.
             if (t.expected >= beta) {
                 EXPECT_GE(r, beta);
@@ -441,10 +447,11 @@ TEST_P(NodeAboveCapTest, ThresholdSearchSeesTheRepetitionBlackCompletes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, NodeAboveCapTest,
-                         testing::Values(AboveCapCase{12, 3, SCORE_FULL},
-                                         AboveCapCase{18, 3, SCORE_FULL},
-                                         AboveCapCase{19, 3, SCORE_UNDECIDED},
-                                         AboveCapCase{18, 2, SCORE_UNDECIDED}));
+                         testing::Values(AboveCapCase{12, 0, 3, SCORE_FULL},
+                                         AboveCapCase{18, 0, 3, SCORE_FULL},
+                                         AboveCapCase{12, 1, 3, SCORE_FULL},
+                                         AboveCapCase{19, 0, 3, SCORE_UNDECIDED},
+                                         AboveCapCase{18, 0, 2, SCORE_UNDECIDED}));
 
 // The pass hands on ko_run 0. The side to move has no legal move and passes;
 // the other side's only move is a lone ko capture at (1,1), taking the stone
