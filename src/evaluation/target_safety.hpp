@@ -3,6 +3,9 @@
 // from whether it touches an opponent group with fewer than two.
 #pragma once
 
+#include <algorithm>
+#include <array>
+
 #include "core/position.hpp"
 #include "core/restore_guard.hpp"
 #include "evaluation/scratch.hpp"
@@ -45,6 +48,71 @@ inline bool target_is_safe(Position& s) {
     return s.target_colour == BLACK ? target_group_is_safe<BLACK>(s)
                                     : target_group_is_safe<WHITE>(s);
 }
+
+// The liberties of the target's group, marked LIBERTY_MARK on the board (and
+// its stones marked) while this lives: stone walks then see them as no
+// EMPTY points. `candidate` tells the candidates.
+template <Cell Colour>
+class MarkedLiberties {
+  public:
+    MarkedLiberties(Position& s, const std::array<bool, BOARD_STORE_CELLS>& candidate)
+        : b_(s.board.data()) {
+        constexpr Cell mark = mark_of(Colour);
+        b_[s.target] = mark;
+        stones_[0] = s.target;
+        for (int i = 0; i != stone_count_; ++i) {
+            for (const int side : NEIGHBOURS) {
+                const int n = stones_[i] + side;
+                const Cell cell = b_[n];
+                if (cell == EMPTY) {
+                    b_[n] = LIBERTY_MARK;
+                    liberties_[liberty_count_++] = static_cast<Point>(n);
+                    // A neighbour's colour bits read the same whether or not
+                    // it is marked, and a marked liberty has none.
+                    if (!candidate[n]) continue;
+                    if ((b_[n + UP] & Colour) != 0 && (b_[n + RIGHT] & Colour) != 0 &&
+                        (b_[n + DOWN] & Colour) != 0 && (b_[n + LEFT] & Colour) != 0)
+                        ++eye_like_;
+                    else
+                        ++filled_by_stones_;
+                } else if (cell == Colour) {
+                    b_[n] = mark;
+                    stones_[stone_count_++] = static_cast<Point>(n);
+                }
+            }
+        }
+    }
+    ~MarkedLiberties() {
+        for (int i = 0; i != stone_count_; ++i) b_[stones_[i]] = Colour;
+        for (int i = 0; i != liberty_count_; ++i) b_[liberties_[i]] = EMPTY;
+    }
+    MarkedLiberties(const MarkedLiberties&) = delete;
+    MarkedLiberties& operator=(const MarkedLiberties&) = delete;
+
+    int count() const { return liberty_count_; }
+
+    // The fewest liberties that the static judgement can count for the
+    // target after `stones` more stones of the other side, the target's side
+    // passing throughout (the target is never captured while this is above
+    // 0). Stones go on candidates only, so a liberty elsewhere stays. A
+    // candidate liberty goes with a stone on it, or without one where it may
+    // be filled as a false eye: that needs its four neighbours the target's
+    // colour or EDGE, as they must be already, since the passing side adds no
+    // stone. Filled false eyes only join groups to the target's, adding
+    // liberties.
+    int floor(int stones) const {
+        return liberty_count_ - eye_like_ - std::min(stones, filled_by_stones_);
+    }
+
+  private:
+    Cell* const b_;
+    Point stones_[BOARD_CELLS];
+    Point liberties_[BOARD_CELLS];
+    int stone_count_ = 1;
+    int liberty_count_ = 0;
+    int eye_like_ = 0;
+    int filled_by_stones_ = 0;
+};
 
 // Success as the static judgement sees it, for either kind of target: a
 // Black target safe, a White one not.

@@ -120,6 +120,7 @@ void Memo::prepare(const Stores& s) {
     for (std::size_t i = 0; i != MARK_SLOTS; ++i) marks_[i].store(0, std::memory_order_relaxed);
     is_candidate_.fill(false);
     for (std::uint16_t i = 0; i != s.candidate_count; ++i) is_candidate_[s.candidates[i]] = true;
+    find_stall_points(s, stall_points_);
 }
 
 BoardKey Memo::board_key_of(const Stores& s) {

@@ -50,6 +50,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "rules/stall_moves.hpp"
 #include "search/search_stores.hpp"
 
 namespace kadrelo {
@@ -78,9 +79,13 @@ class Memo {
     Memo(const Memo&) = delete;
     Memo& operator=(const Memo&) = delete;
 
-    // Forgets every entry, in effect, and reads the problem's candidates.
-    // Called once, before the search of a problem starts.
+    // Forgets every entry, in effect, and reads the problem's candidates and
+    // stall points. Called once, before the search of a problem starts.
     void prepare(const Stores& s);
+
+    // The stall points of the position the memo was last prepared for, which
+    // hold in every position searched from it.
+    const StallPoints& stall_points() const { return stall_points_; }
 
     // The board's keys, computed afresh; the search then follows each move
     // with apply_record and restores the saved keys when it takes it back.
@@ -235,6 +240,7 @@ class Memo {
     // what every probe reads.
     alignas(64) std::atomic<std::uint64_t> evictions_ = 0;
     std::array<bool, BOARD_STORE_CELLS> is_candidate_{};
+    StallPoints stall_points_;
 };
 
 // The most memory the memo may take for a problem, from its number of

@@ -7,6 +7,7 @@
 #include "core/restore_guard.hpp"
 #include "evaluation/target_safety.hpp"
 #include "rules/move_classification.hpp"
+#include "rules/stall_moves.hpp"
 #include "search/keyed_moves.hpp"
 #include "search/memo.hpp"
 
@@ -264,6 +265,58 @@ bool decided_by_pass(Stores& s, Value ko_run, Value cap, Value alpha, Value beta
     return decides;
 }
 
+// Strategies that hold every line at the undecided value or better for one
+// side until the depth limit, each asked only where that decides the window.
+// A pass costs no depth, so at most DEPTH_LIMIT - depth stones are left
+// before the limit, and the last that can end a line other than undecided is
+// played at DEPTH_LIMIT - 2.
+// - The target's side passes at every turn: while the liberties the judgement
+//   can count stay at SAFE_LIBERTIES or more (MarkedLiberties::floor),
+//   every line ends undecided or on the target's side, and a repetition is
+//   judged the same.
+// - A side plays a stone at every turn, on its stall resources: no line then
+//   ends in two passes or a repetition (its stones reset the ko run), so
+//   every line ends undecided or in the target's capture. Before the first of
+//   those stones the other side may still end the line itself, with a pass
+//   after one or a ko capture that completes a run. The attacker gains from a
+//   capture. The target's side plays on no liberty of its group, so that only
+//   the attacker's stones take liberties, and they must be too few.
+// Each holds a White target's value at or below 0, a Black target's at or
+// above 0.
+template <Cell Attacker>
+bool held_to_limit(Stores& s, bool attacker_to_move, Value depth, Value passes, Value ko_run,
+                   bool attacker_asks) {
+    constexpr Cell target = opponent_of(Attacker);
+    const int stones = DEPTH_LIMIT - depth;
+    const bool other_side_ends = passes == 1 || ko_run + 1 >= KO_RUN_LIMIT;
+    const StallPoints& points = s.memo->stall_points();
+    if (!attacker_asks) {
+        // Whether the attacker can stall.
+        if (!attacker_to_move && other_side_ends) return false;
+        return stall_resources_reach<Attacker>(s, points, stones);
+    }
+    const MarkedLiberties<target> liberties(s, points.candidate);
+    if (liberties.floor(stones - 1) >= SAFE_LIBERTIES) return true;
+    if (attacker_to_move && other_side_ends) return false;
+    const int first = attacker_to_move ? depth : depth + 1;
+    const int attacker_stones = first <= DEPTH_LIMIT - 2 ? (DEPTH_LIMIT - 2 - first) / 2 + 1 : 0;
+    // The marked liberties count as filled: the target's side stalls away
+    // from them.
+    return liberties.count() > attacker_stones && stall_resources_reach<target>(s, points, stones);
+}
+
+// Where a strategy above decides the window: the attacker asks for more
+// than 0 (alpha at or above 0 for Black, beta at or below 0 for White), or the
+// target's side does.
+bool held_to_limit(Stores& s, bool black_to_move, Value depth, Value passes, Value ko_run,
+                   Value alpha, Value beta) {
+    if (alpha < SCORE_UNDECIDED && beta > SCORE_UNDECIDED) return false;
+    return s.target_colour == WHITE ? held_to_limit<BLACK>(s, black_to_move, depth, passes, ko_run,
+                                                           alpha >= SCORE_UNDECIDED)
+                                    : held_to_limit<WHITE>(s, !black_to_move, depth, passes, ko_run,
+                                                           beta <= SCORE_UNDECIDED);
+}
+
 bool abandoned(const Stores& s) {
     return s.stop != nullptr && s.stop->load(std::memory_order_relaxed);
 }
@@ -342,6 +395,8 @@ Value search_node(Stores& s, Value depth, Value passes, Value ko_run, Value cap,
         // Without a repetition, no value lies above the cap.
         if (alpha >= cap && !repetition_ahead(BlackToMove, ko_run)) return to_parent(cap);
         if (depth == DEPTH_LIMIT - 1) return horizon_value<colour>(s, passes, cap, alpha, beta);
+        if (held_to_limit(s, BlackToMove, depth, passes, ko_run, alpha, beta))
+            return to_parent(SCORE_UNDECIDED);
         if (passes == 1 && decided_by_pass<BlackToMove>(s, ko_run, cap, alpha, beta, value))
             return to_parent(value);
     }

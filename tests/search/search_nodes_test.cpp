@@ -481,5 +481,37 @@ TEST(NodePassTest, HandsOnKoRunZero) {
     }
 }
 
+// A White target whose two liberties the judgement counts as one: (1,2) is a
+// false eye, its diagonal (2,3) Black. After White's pass, Black's own pass
+// ends the line at the cap, whatever White could play instead: the open
+// points below would let it stall to the depth limit, and Black has no stone
+// left to take both liberties. With colours swapped White, after Black's
+// pass, ends the line at a failure.
+TEST(NodeHeldToLimitTest, TheAttackersPassAfterTheOthersStillCounts) {
+    for (const Side attacker : {Side::Black, Side::White}) {
+        SCOPED_TRACE(attacker == Side::Black ? "White target" : "Black target");
+        auto s = position({"O+OX.", "OOXX.", "+XX..", ".....", "++..."}, at(1, 1));
+        if (attacker == Side::White) {
+            swap_colours(*s);
+            s->target_colour = BLACK;
+        }
+        Memo memo(std::size_t{1} << 20);
+        memo.prepare(*s);
+        s->board_key = Memo::board_key_of(*s);
+        s->memo = &memo;
+        const bool black = attacker == Side::Black;
+        const Value reached = black ? SCORE_FULL : SCORE_FAIL;
+        const Value edge = black ? 0 : -1;  // a null window just short of it
+        EXPECT_EQ(search(*s, attacker, {.depth = 18, .passes = 1, .alpha = -2, .beta = 101}),
+                  reached);
+        const Value r = search(*s, attacker,
+                               {.depth = 18, .passes = 1, .alpha = edge, .beta = Value(edge + 1)});
+        if (black)
+            EXPECT_GE(r, 1);
+        else
+            EXPECT_LE(r, -1);
+    }
+}
+
 }  // namespace
 }  // namespace kadrelo::test

@@ -1,0 +1,107 @@
+// How long a side can go on playing stones whatever the other side does:
+// moves that stay legal however the board fills around them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "core/position.hpp"
+
+namespace kadrelo {
+
+// The candidates of a problem that stay legal moves for a side while they are
+// empty, in every position the search reaches from the one they were found
+// in: beside an empty point that is no candidate (no stone is ever played
+// there), or beside a stone whose group has such a liberty (it is never
+// taken). Such a move is a normal move, never a ko move.
+struct StallPoints {
+    std::array<std::array<bool, BOARD_STORE_CELLS>, 2> of{};  // [colour - 1][point]
+    std::array<bool, BOARD_STORE_CELLS> candidate{};
+
+    bool at(Cell colour, Point p) const { return of[colour - 1][p]; }
+};
+
+inline void find_stall_points(const Position& s, StallPoints& points) {
+    std::array<bool, BOARD_STORE_CELLS> candidate{};
+    for (std::uint16_t i = 0; i != s.candidate_count; ++i) candidate[s.candidates[i]] = true;
+    const auto& b = s.board;
+    const auto outside_empty = [&](int n) { return b[n] == EMPTY && !candidate[n]; };
+    // The stones whose groups have an outside liberty.
+    std::array<bool, BOARD_STORE_CELLS> anchored{};
+    std::array<bool, BOARD_STORE_CELLS> seen{};
+    Point list[BOARD_CELLS];
+    for (Point p = FIRST_PLAYING_POINT; p <= LAST_PLAYING_POINT; ++p) {
+        if ((b[p] != BLACK && b[p] != WHITE) || seen[p]) continue;
+        int count = 1;
+        list[0] = p;
+        seen[p] = true;
+        bool outside = false;
+        for (int i = 0; i != count; ++i)
+            for (const int side : NEIGHBOURS) {
+                const int n = list[i] + side;
+                outside = outside || outside_empty(n);
+                if (b[n] == b[p] && !seen[n]) {
+                    seen[n] = true;
+                    list[count++] = static_cast<Point>(n);
+                }
+            }
+        for (int i = 0; i != count; ++i) anchored[list[i]] = outside;
+    }
+    points = {};
+    points.candidate = candidate;
+    for (std::uint16_t i = 0; i != s.candidate_count; ++i) {
+        const Point q = s.candidates[i];
+        for (const int side : NEIGHBOURS) {
+            const int n = q + side;
+            for (const Cell colour : {BLACK, WHITE})
+                if (outside_empty(n) || (b[n] == colour && anchored[n]))
+                    points.of[colour - 1][q] = true;
+        }
+    }
+}
+
+// Whether Colour has at least `needed` disjoint stall resources among the
+// empty candidates: a stall point, or a pair of neighbouring empty candidates
+// (a stone on either has the other as its liberty while the other is
+// empty). Each stone, of either side, fills one point and so takes at most
+// one resource, and captures only empty points: with r resources, Colour can
+// play a stone at each of its turns while fewer than r stones have been
+// played. Points marked on the board (not EMPTY) count as filled.
+template <Cell Colour>
+inline bool stall_resources_reach(Position& s, const StallPoints& points, int needed) {
+    Cell* const b = s.board.data();
+    int resources = 0;
+    int loose = 0;
+    for (std::uint16_t i = 0; i != s.candidate_count; ++i) {
+        const Point q = s.candidates[i];
+        if (b[q] != EMPTY) continue;
+        if (points.at(Colour, q))
+            ++resources;
+        else
+            ++loose;
+    }
+    if (resources >= needed) return true;
+    if (resources + loose / 2 < needed) return false;
+    // Pairs of loose points, marked while counted. An EMPTY neighbour of a
+    // loose point is a candidate: one that is not would make it a stall point.
+    Point paired[BOARD_CELLS];
+    int paired_count = 0;
+    for (std::uint16_t i = 0; i != s.candidate_count && resources < needed; ++i) {
+        const Point q = s.candidates[i];
+        if (b[q] != EMPTY || points.at(Colour, q)) continue;
+        for (const int side : NEIGHBOURS) {
+            const auto n = static_cast<Point>(q + side);
+            if (b[n] != EMPTY || points.at(Colour, n)) continue;
+            b[q] = LIBERTY_MARK;
+            b[n] = LIBERTY_MARK;
+            paired[paired_count++] = q;
+            paired[paired_count++] = n;
+            ++resources;
+            break;
+        }
+    }
+    for (int i = 0; i != paired_count; ++i) b[paired[i]] = EMPTY;
+    return resources >= needed;
+}
+
+}  // namespace kadrelo
