@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <initializer_list>
 #include <string_view>
 
@@ -26,10 +27,11 @@ std::unique_ptr<Stores> coloured(std::initializer_list<std::string_view> rows, C
 }
 
 // The most resources `colour` reaches, counting up until the test fails.
-int resources_of(Stores& s, const StallPoints& points, Cell colour) {
+int resources_of(Stores& s, const StallPoints& points, Cell colour,
+                 const std::array<Cell, BOARD_STORE_CELLS>& later = {}) {
     int n = 0;
-    while (colour == BLACK ? stall_resources_reach<BLACK>(s, points, n + 1)
-                           : stall_resources_reach<WHITE>(s, points, n + 1))
+    while (colour == BLACK ? stall_resources_reach<BLACK>(s, points, later, n + 1)
+                           : stall_resources_reach<WHITE>(s, points, later, n + 1))
         ++n;
     return n;
 }
@@ -65,6 +67,36 @@ TEST(StallResources, PointsStayLegalAndPairsNeedBothPointsEmpty) {
             EXPECT_EQ(resources_of(*s, points, opponent_of(colour)), c.opponent);
             EXPECT_EQ(s->board, before);
         }
+    }
+}
+
+// A stone played beside an anchored stone of its colour is anchored in turn,
+// and the points beside a stone anchored later are stall points too.
+TEST(StallResources, StonesAnchoredLaterMakeStallPoints) {
+    for (const Cell colour : {BLACK, WHITE}) {
+        SCOPED_TRACE(colour == WHITE ? "colours swapped" : "");
+        const Cell opponent = opponent_of(colour);
+        std::array<Cell, BOARD_STORE_CELLS> later{};
+        {
+            // The group of row 2 has only candidate liberties; the
+            // opponent's wall reaches the open board.
+            auto s = coloured({"+ + + + + O", "X X X X + O", "O O O O O O"}, colour);
+            StallPoints points;
+            find_stall_points(*s, points);
+            play(*s, opponent, pt(1, 5));
+            EXPECT_TRUE(points.anchors(s->board.data(), opponent, pt(1, 5), later));
+            play(*s, colour, pt(1, 1));
+            EXPECT_FALSE(points.anchors(s->board.data(), colour, pt(1, 1), later));
+        }
+        // (1,1) has no empty neighbour, and the stone beside it no liberty
+        // but (1,1): a stall point only once that stone counts as anchored.
+        auto s = coloured({"+ o X O", "X X X O", "O O O O"}, colour);
+        StallPoints points;
+        find_stall_points(*s, points);
+        EXPECT_EQ(resources_of(*s, points, opponent, later), 0);
+        later[pt(1, 2)] = opponent;
+        EXPECT_EQ(resources_of(*s, points, opponent, later), 1);
+        EXPECT_EQ(resources_of(*s, points, colour, later), 0);
     }
 }
 
