@@ -77,13 +77,17 @@ inline void find_stall_points(const Position& s, StallPoints& points) {
 }
 
 // Whether Colour has at least `needed` disjoint stall resources among the
-// empty candidates: a stall point (or a point beside a stone anchored
-// `later`), or a pair of neighbouring empty candidates (a stone on either has
-// the other as its liberty while the other is empty). Each stone, of either
-// side, fills one point and so takes at most one resource, and captures only
-// empty points: with r resources, Colour can play a stone at each of its turns
-// while fewer than r stones have been played. Points marked on the board (not
-// EMPTY) count as filled.
+// empty candidates. Each stone, of either side, fills one point and so takes
+// at most one resource, and captures only empty points: with r resources,
+// Colour can play a stone at each of its turns while fewer than r stones have
+// been played. A resource is
+// - a stall point, or a point beside a stone anchored `later`;
+// - a candidate liberty of a group of Colour, but one: while two of them are
+//   empty, a stone on either keeps the group (and itself) a liberty. Where
+//   the group has a liberty that is no candidate, every one counts;
+// - a pair of neighbouring empty candidates: a stone on either has the other
+//   as its liberty while the other is empty.
+// Points marked on the board (not EMPTY) count as filled.
 template <Cell Colour>
 inline bool stall_resources_reach(Position& s, const StallPoints& points,
                                   const std::array<Cell, BOARD_STORE_CELLS>& later, int needed) {
@@ -103,26 +107,63 @@ inline bool stall_resources_reach(Position& s, const StallPoints& points,
             ++loose;
     }
     if (resources >= needed) return true;
-    if (resources + loose / 2 < needed) return false;
-    // Pairs of loose points, marked while counted. An EMPTY neighbour of a
-    // loose point is a candidate: one that is not would make it a stall point.
-    Point paired[BOARD_CELLS];
-    int paired_count = 0;
+    if (resources + loose < needed) return false;
+    // The points taken by a group or a pair are marked while counted. An
+    // EMPTY neighbour of a loose point is a candidate: one that is not would
+    // make it a stall point.
+    Point taken[BOARD_CELLS];
+    int taken_count = 0;
+    const auto take = [&](int q) {
+        b[q] = LIBERTY_MARK;
+        taken[taken_count++] = static_cast<Point>(q);
+    };
+    std::array<bool, BOARD_STORE_CELLS> seen{};
+    Point group[BOARD_CELLS];
     for (std::uint16_t i = 0; i != s.candidate_count && resources < needed; ++i) {
         const Point q = s.candidates[i];
         if (b[q] != EMPTY || stall_point(q)) continue;
         for (const int side : NEIGHBOURS) {
-            const auto n = static_cast<Point>(q + side);
+            const int g = q + side;
+            if (b[g] != Colour || seen[g]) continue;
+            const int first = taken_count;
+            int count = 1;
+            group[0] = static_cast<Point>(g);
+            seen[g] = true;
+            bool kept = false;  // a liberty that is no candidate: every other may be played
+            for (int k = 0; k != count; ++k)
+                for (const int step : NEIGHBOURS) {
+                    const int n = group[k] + step;
+                    if (b[n] == Colour && !seen[n]) {
+                        seen[n] = true;
+                        group[count++] = static_cast<Point>(n);
+                    } else if (b[n] == EMPTY) {
+                        if (!points.candidate[n])
+                            kept = true;
+                        else if (!stall_point(n))
+                            take(n);
+                    }
+                }
+            const int playable = taken_count - first - (kept ? 0 : 1);
+            if (playable > 0) {
+                resources += playable;
+            } else {
+                while (taken_count != first) b[taken[--taken_count]] = EMPTY;
+            }
+        }
+    }
+    for (std::uint16_t i = 0; i != s.candidate_count && resources < needed; ++i) {
+        const Point q = s.candidates[i];
+        if (b[q] != EMPTY || stall_point(q)) continue;
+        for (const int side : NEIGHBOURS) {
+            const int n = q + side;
             if (b[n] != EMPTY || stall_point(n)) continue;
-            b[q] = LIBERTY_MARK;
-            b[n] = LIBERTY_MARK;
-            paired[paired_count++] = q;
-            paired[paired_count++] = n;
+            take(q);
+            take(n);
             ++resources;
             break;
         }
     }
-    for (int i = 0; i != paired_count; ++i) b[paired[i]] = EMPTY;
+    for (int i = 0; i != taken_count; ++i) b[taken[i]] = EMPTY;
     return resources >= needed;
 }
 

@@ -46,15 +46,16 @@ struct StallCase {
 TEST(StallResources, PointsStayLegalAndPairsNeedBothPointsEmpty) {
     const StallCase cases[] = {
         // Black's group has only candidate liberties, White's reaches the
-        // open board: neither side has a stall point, so two pairs.
-        {"four in a row: two pairs", {"+ + + + X O", "X X X X X O", "O O O O O O"}, 2, 2},
+        // open board: neither side has a stall point. Black's group keeps a
+        // liberty while it plays on three of its four; White has two pairs.
+        {"four liberties of one group", {"+ + + + X O", "X X X X X O", "O O O O O O"}, 3, 2},
         // Beside a group with a liberty off the candidates every point stays
         // legal for that group's side.
         {"beside a group that can never be taken", {"+ + + + X", "X X X X X"}, 4, 2},
         // The point beside an empty non-candidate is a stall point for both;
         // the loose point next to it has no partner of its own.
         {"a loose point pairs with no stall point", {"+ + . O", "X X O O", "O O O ."}, 1, 1},
-        {"a stone takes a point", {"+ x + + O", "X X X X O", "O O O O O"}, 1, 1},
+        {"a stone takes a point", {"+ x + + O", "X X X X O", "O O O O O"}, 2, 1},
     };
     for (const Cell colour : {BLACK, WHITE}) {
         for (const StallCase& c : cases) {
@@ -97,6 +98,24 @@ TEST(StallResources, StonesAnchoredLaterMakeStallPoints) {
         later[pt(1, 2)] = opponent;
         EXPECT_EQ(resources_of(*s, points, opponent, later), 1);
         EXPECT_EQ(resources_of(*s, points, colour, later), 0);
+    }
+}
+
+// A group joined to the open board by stones played after the points were
+// found: every one of its candidate liberties stays legal, but the liberties
+// off the candidates are no moves at all.
+TEST(StallResources, LibertiesOffTheCandidatesAreNoStalls) {
+    for (const Cell colour : {BLACK, WHITE}) {
+        SCOPED_TRACE(colour == WHITE ? "colours swapped" : "");
+        // (1,7) is a stall point for the other side only.
+        auto s = coloured({"+ X + + . O + O", "X X O . . O O O", "O O O . . . . ."}, colour);
+        StallPoints points;
+        find_stall_points(*s, points);
+        play(*s, colour, pt(1, 4));
+        play(*s, colour, pt(1, 3));
+        // The group's liberties: (1,1), and (1,5) and (2,4) off the candidates.
+        EXPECT_EQ(resources_of(*s, points, colour), 1);
+        EXPECT_EQ(resources_of(*s, points, opponent_of(colour)), 1);
     }
 }
 
