@@ -17,16 +17,12 @@ inline MemoKey play_keyed(Stores& s, Point p) {
     const std::uint16_t record_start = s.history_top;
     play_move<Colour>(s, p);
     Memo::apply_record(s, record_start, Colour);
-    if (s.memo->stall_points().anchors(s.board.data(), Colour, p, s.anchored_later))
-        s.anchored_later[p] = Colour;
     return before;
 }
 
 template <Cell Colour>
 inline void undo_keyed(Stores& s, const MemoKey& before) {
     undo_move<Colour>(s);
-    // The undo leaves history_top at the record's placed point.
-    s.anchored_later[s.history[s.history_top]] = EMPTY;
     s.board_key = before;
 }
 

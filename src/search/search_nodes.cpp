@@ -293,7 +293,7 @@ bool held_to_limit(Stores& s, bool attacker_to_move, Value depth, Value passes, 
     if (!attacker_asks) {
         // Whether the attacker can stall.
         if (!attacker_to_move && other_side_ends) return false;
-        return stall_resources_reach<Attacker>(s, points, s.anchored_later, stones);
+        return stall_resources_reach<Attacker>(s, points, stones);
     }
     const MarkedLiberties<target> liberties(s, points.candidate);
     if (liberties.floor(stones - 1) >= SAFE_LIBERTIES) return true;
@@ -302,8 +302,7 @@ bool held_to_limit(Stores& s, bool attacker_to_move, Value depth, Value passes, 
     const int attacker_stones = first <= DEPTH_LIMIT - 2 ? (DEPTH_LIMIT - 2 - first) / 2 + 1 : 0;
     // The marked liberties count as filled: the target's side stalls away
     // from them.
-    return liberties.count() > attacker_stones &&
-           stall_resources_reach<target>(s, points, s.anchored_later, stones);
+    return liberties.count() > attacker_stones && stall_resources_reach<target>(s, points, stones);
 }
 
 // Where a strategy above decides the window: the attacker asks for more

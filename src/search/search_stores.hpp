@@ -83,11 +83,6 @@ struct SearchContext {
     // searches, and a node one stone above the depth limit is valued without
     // its children. Off, every node returns what the plain search returns.
     bool thresholds = true;
-    // With a memo, the stones the search has played that are anchored (see
-    // StallPoints), with their colour; EMPTY elsewhere. Played stones are
-    // marked and unmarked by the search's play and undo, so nothing is left
-    // between searches.
-    std::array<Cell, BOARD_STORE_CELLS> anchored_later{};
     // Set by the root when a helper's search has become useless; only searches
     // with a memo look at it.
     const std::atomic<bool>* stop = nullptr;

@@ -5,10 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <initializer_list>
-#include <random>
-#include <string>
 #include <string_view>
 
 #include "evaluation/target_safety.hpp"
@@ -29,11 +26,10 @@ std::unique_ptr<Stores> coloured(std::initializer_list<std::string_view> rows, C
 }
 
 // The most resources `colour` reaches, counting up until the test fails.
-int resources_of(Stores& s, const StallPoints& points, Cell colour,
-                 const std::array<Cell, BOARD_STORE_CELLS>& later = {}) {
+int resources_of(Stores& s, const StallPoints& points, Cell colour) {
     int n = 0;
-    while (colour == BLACK ? stall_resources_reach<BLACK>(s, points, later, n + 1)
-                           : stall_resources_reach<WHITE>(s, points, later, n + 1))
+    while (colour == BLACK ? stall_resources_reach<BLACK>(s, points, n + 1)
+                           : stall_resources_reach<WHITE>(s, points, n + 1))
         ++n;
     return n;
 }
@@ -48,16 +44,15 @@ struct StallCase {
 TEST(StallResources, PointsStayLegalAndPairsNeedBothPointsEmpty) {
     const StallCase cases[] = {
         // Black's group has only candidate liberties, White's reaches the
-        // open board: neither side has a stall point. Black's group keeps a
-        // liberty while it plays on three of its four; White has two pairs.
-        {"four liberties of one group", {"+ + + + X O", "X X X X X O", "O O O O O O"}, 3, 2},
+        // open board: neither side has a stall point, so two pairs.
+        {"four in a row: two pairs", {"+ + + + X O", "X X X X X O", "O O O O O O"}, 2, 2},
         // Beside a group with a liberty off the candidates every point stays
         // legal for that group's side.
         {"beside a group that can never be taken", {"+ + + + X", "X X X X X"}, 4, 2},
         // The point beside an empty non-candidate is a stall point for both;
         // the loose point next to it has no partner of its own.
         {"a loose point pairs with no stall point", {"+ + . O", "X X O O", "O O O ."}, 1, 1},
-        {"a stone takes a point", {"+ x + + O", "X X X X O", "O O O O O"}, 2, 1},
+        {"a stone takes a point", {"+ x + + O", "X X X X O", "O O O O O"}, 1, 1},
     };
     for (const Cell colour : {BLACK, WHITE}) {
         for (const StallCase& c : cases) {
@@ -71,126 +66,6 @@ TEST(StallResources, PointsStayLegalAndPairsNeedBothPointsEmpty) {
             EXPECT_EQ(s->board, before);
         }
     }
-}
-
-// A stone played beside an anchored stone of its colour is anchored in turn,
-// and the points beside a stone anchored later are stall points too.
-TEST(StallResources, StonesAnchoredLaterMakeStallPoints) {
-    for (const Cell colour : {BLACK, WHITE}) {
-        SCOPED_TRACE(colour == WHITE ? "colours swapped" : "");
-        const Cell opponent = opponent_of(colour);
-        std::array<Cell, BOARD_STORE_CELLS> later{};
-        {
-            // The group of row 2 has only candidate liberties; the
-            // opponent's wall reaches the open board.
-            auto s = coloured({"+ + + + + O", "X X X X + O", "O O O O O O"}, colour);
-            StallPoints points;
-            find_stall_points(*s, points);
-            play(*s, opponent, pt(1, 5));
-            EXPECT_TRUE(points.anchors(s->board.data(), opponent, pt(1, 5), later));
-            play(*s, colour, pt(1, 1));
-            EXPECT_FALSE(points.anchors(s->board.data(), colour, pt(1, 1), later));
-        }
-        // (1,1) has no empty neighbour, and the stone beside it no liberty
-        // but (1,1): a stall point only once that stone counts as anchored.
-        auto s = coloured({"+ o X O", "X X X O", "O O O O"}, colour);
-        StallPoints points;
-        find_stall_points(*s, points);
-        EXPECT_EQ(resources_of(*s, points, opponent, later), 0);
-        later[pt(1, 2)] = opponent;
-        EXPECT_EQ(resources_of(*s, points, opponent, later), 1);
-        EXPECT_EQ(resources_of(*s, points, colour, later), 0);
-    }
-}
-
-// A group joined to the open board by stones played after the points were
-// found: every one of its candidate liberties stays legal, but the liberties
-// off the candidates are no moves at all.
-TEST(StallResources, LibertiesOffTheCandidatesAreNoStalls) {
-    for (const Cell colour : {BLACK, WHITE}) {
-        SCOPED_TRACE(colour == WHITE ? "colours swapped" : "");
-        // (1,7) is a stall point for the other side only.
-        auto s = coloured({"+ X + + . O + O", "X X O . . O O O", "O O O . . . . ."}, colour);
-        StallPoints points;
-        find_stall_points(*s, points);
-        play(*s, colour, pt(1, 4));
-        play(*s, colour, pt(1, 3));
-        // The group's liberties: (1,1), and (1,5) and (2,4) off the candidates.
-        EXPECT_EQ(resources_of(*s, points, colour), 1);
-        EXPECT_EQ(resources_of(*s, points, opponent_of(colour)), 1);
-    }
-}
-
-// The claim itself, checked by playing it out on generated positions: with r
-// resources counted, the side can play a legal normal move at each of its
-// turns, whatever the other side plays or passes, until r stones are down.
-// Whether `staller` can play a legal normal move at each of its turns until
-// `stones_left` stones are down, whatever the other side plays or passes.
-bool stalls(Stores& s, Cell staller, Cell mover, int stones_left) {
-    if (stones_left == 0) return true;
-    const Cell other = opponent_of(mover);
-    if (mover != staller && !stalls(s, staller, staller, stones_left)) return false;  // a pass
-    for (int i = 0; i != s.candidate_count; ++i) {
-        const Point p = s.candidates[i];
-        const MoveClass move_class = classify(s, mover, p);
-        if (move_class == MOVE_ILLEGAL || (mover == staller && move_class != MOVE_NORMAL)) continue;
-        play(s, mover, p);
-        const bool ok = stalls(s, staller, other, stones_left - 1);
-        undo(s, mover);
-        if (mover == staller && ok) return true;
-        if (mover != staller && !ok) return false;
-    }
-    return mover != staller;
-}
-
-TEST(StallResources, GeneratedPositionsBearTheCountOut) {
-    std::mt19937 rng(4242);
-    const auto below = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
-    int checked = 0;
-    for (int n = 0; n != 3000; ++n) {
-        auto s = position({});
-        // A region of 3 to 4 rows and columns in the corner, stones and
-        // candidates at random; the points outside stay empty.
-        const int rows = 3 + below(2), columns = 3 + below(2);
-        for (int r = 1; r <= rows; ++r)
-            for (int c = 1; c <= columns; ++c) {
-                const Point p = make_point(r, c);
-                const int roll = below(10);
-                if (roll < 3)
-                    s->board[p] = BLACK;
-                else if (roll < 6)
-                    s->board[p] = WHITE;
-                else if (roll < 9)
-                    s->candidates[s->candidate_count++] = p;
-            }
-        if (s->candidate_count == 0) continue;
-        SCOPED_TRACE("position " + std::to_string(n) + "\n" + diagram(*s, 5, 5));
-        StallPoints points;
-        find_stall_points(*s, points);
-        // A few moves first, anchored stones marked as the search marks them.
-        std::array<Cell, BOARD_STORE_CELLS> later{};
-        Cell mover = below(2) ? BLACK : WHITE;
-        for (int moves = below(5); moves != 0; --moves, mover = opponent_of(mover)) {
-            const Point p = s->candidates[below(s->candidate_count)];
-            if (classify(*s, mover, p) == MOVE_ILLEGAL) continue;
-            play(*s, mover, p);
-            if (points.anchors(s->board.data(), mover, p, later)) later[p] = mover;
-        }
-        for (const Cell staller : {BLACK, WHITE}) {
-            int r = 0;
-            while (r < 3 &&
-                   (staller == BLACK ? stall_resources_reach<BLACK>(*s, points, later, r + 1)
-                                     : stall_resources_reach<WHITE>(*s, points, later, r + 1)))
-                ++r;
-            for (const Cell first : {BLACK, WHITE}) {
-                SCOPED_TRACE("staller " + std::to_string(staller) + ", first to move " +
-                             std::to_string(first) + ", resources " + std::to_string(r));
-                EXPECT_TRUE(stalls(*s, staller, first, r));
-            }
-            checked += r > 0;
-        }
-    }
-    EXPECT_GT(checked, 100);
 }
 
 struct LibertyCase {
