@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <random>
+#include <string>
 #include <string_view>
 
 #include "evaluation/target_safety.hpp"
@@ -66,6 +68,75 @@ TEST(StallResources, PointsStayLegalAndPairsNeedBothPointsEmpty) {
             EXPECT_EQ(s->board, before);
         }
     }
+}
+
+// The claim itself, checked by playing it out on generated positions: with r
+// resources counted, the side can play a legal normal move at each of its
+// turns, whatever the other side plays or passes, until r stones are down.
+// Whether `staller` can play a legal normal move at each of its turns until
+// `stones_left` stones are down, whatever the other side plays or passes.
+bool stalls(Stores& s, Cell staller, Cell mover, int stones_left) {
+    if (stones_left == 0) return true;
+    const Cell other = opponent_of(mover);
+    if (mover != staller && !stalls(s, staller, staller, stones_left)) return false;  // a pass
+    for (int i = 0; i != s.candidate_count; ++i) {
+        const Point p = s.candidates[i];
+        const MoveClass move_class = classify(s, mover, p);
+        if (move_class == MOVE_ILLEGAL || (mover == staller && move_class != MOVE_NORMAL)) continue;
+        play(s, mover, p);
+        const bool ok = stalls(s, staller, other, stones_left - 1);
+        undo(s, mover);
+        if (mover == staller && ok) return true;
+        if (mover != staller && !ok) return false;
+    }
+    return mover != staller;
+}
+
+TEST(StallResources, GeneratedPositionsBearTheCountOut) {
+    std::mt19937 rng(4242);
+    const auto below = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    int checked = 0;
+    for (int n = 0; n != 3000; ++n) {
+        auto s = position({});
+        // A region of 3 to 4 rows and columns in the corner, stones and
+        // candidates at random; the points outside stay empty.
+        const int rows = 3 + below(2), columns = 3 + below(2);
+        for (int r = 1; r <= rows; ++r)
+            for (int c = 1; c <= columns; ++c) {
+                const Point p = make_point(r, c);
+                const int roll = below(10);
+                if (roll < 3)
+                    s->board[p] = BLACK;
+                else if (roll < 6)
+                    s->board[p] = WHITE;
+                else if (roll < 9)
+                    s->candidates[s->candidate_count++] = p;
+            }
+        if (s->candidate_count == 0) continue;
+        SCOPED_TRACE("position " + std::to_string(n) + "\n" + diagram(*s, 5, 5));
+        StallPoints points;
+        find_stall_points(*s, points);
+        // A few moves first: the points hold in every position reached.
+        Cell mover = below(2) ? BLACK : WHITE;
+        for (int moves = below(5); moves != 0; --moves, mover = opponent_of(mover)) {
+            const Point p = s->candidates[below(s->candidate_count)];
+            if (classify(*s, mover, p) == MOVE_ILLEGAL) continue;
+            play(*s, mover, p);
+        }
+        for (const Cell staller : {BLACK, WHITE}) {
+            int r = 0;
+            while (r < 3 && (staller == BLACK ? stall_resources_reach<BLACK>(*s, points, r + 1)
+                                              : stall_resources_reach<WHITE>(*s, points, r + 1)))
+                ++r;
+            for (const Cell first : {BLACK, WHITE}) {
+                SCOPED_TRACE("staller " + std::to_string(staller) + ", first to move " +
+                             std::to_string(first) + ", resources " + std::to_string(r));
+                EXPECT_TRUE(stalls(*s, staller, first, r));
+            }
+            checked += r > 0;
+        }
+    }
+    EXPECT_GT(checked, 100);
 }
 
 struct LibertyCase {
