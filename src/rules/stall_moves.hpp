@@ -17,6 +17,10 @@ namespace kadrelo {
 struct StallPoints {
     std::array<std::array<bool, BOARD_STORE_CELLS>, 2> of{};  // [colour - 1][point]
     std::array<bool, BOARD_STORE_CELLS> candidate{};
+    // The empty points that are no candidates beside a candidate or a stone
+    // of the target's group: the most liberties off the candidates that the
+    // target's group can ever have, since it grows on candidates only.
+    int open_liberties = 0;
 
     bool at(Cell colour, Point p) const { return of[colour - 1][p]; }
 };
@@ -49,6 +53,27 @@ inline void find_stall_points(const Position& s, StallPoints& points) {
     }
     points = {};
     points.candidate = candidate;
+    std::array<bool, BOARD_STORE_CELLS> beside{};
+    for (std::uint16_t i = 0; i != s.candidate_count; ++i)
+        for (const int side : NEIGHBOURS) beside[s.candidates[i] + side] = true;
+    if (b[s.target] == BLACK || b[s.target] == WHITE) {
+        // The target's group and the points beside it.
+        std::array<bool, BOARD_STORE_CELLS> in_group{};
+        int count = 1;
+        list[0] = s.target;
+        in_group[s.target] = true;
+        for (int i = 0; i != count; ++i)
+            for (const int side : NEIGHBOURS) {
+                const int n = list[i] + side;
+                beside[n] = true;
+                if (b[n] == b[s.target] && !in_group[n]) {
+                    in_group[n] = true;
+                    list[count++] = static_cast<Point>(n);
+                }
+            }
+    }
+    for (Point p = FIRST_PLAYING_POINT; p <= LAST_PLAYING_POINT; ++p)
+        points.open_liberties += beside[p] && outside_empty(p);
     for (std::uint16_t i = 0; i != s.candidate_count; ++i) {
         const Point q = s.candidates[i];
         for (const int side : NEIGHBOURS) {
@@ -58,6 +83,14 @@ inline void find_stall_points(const Position& s, StallPoints& points) {
                     points.of[colour - 1][q] = true;
         }
     }
+}
+
+// The empty candidates.
+inline int empty_candidates(const Position& s) {
+    int count = 0;
+    for (std::uint16_t i = 0; i != s.candidate_count; ++i)
+        count += s.board[s.candidates[i]] == EMPTY;
+    return count;
 }
 
 // Whether Colour has at least `needed` disjoint stall resources among the

@@ -295,6 +295,10 @@ bool held_to_limit(Stores& s, bool attacker_to_move, Value depth, Value passes, 
         if (!attacker_to_move && other_side_ends) return false;
         return stall_resources_reach<Attacker>(s, points, stones);
     }
+    // With fewer empty candidates than stones left, no stall can last, and
+    // every candidate liberty can be filled: only liberties off the
+    // candidates could keep the target safe.
+    if (points.open_liberties < SAFE_LIBERTIES && empty_candidates(s) < stones) return false;
     const MarkedLiberties<target> liberties(s, points.candidate);
     if (liberties.floor(stones - 1) >= SAFE_LIBERTIES) return true;
     if (attacker_to_move && other_side_ends) return false;
