@@ -18,8 +18,8 @@ struct StallPoints {
     std::array<std::array<bool, BOARD_STORE_CELLS>, 2> of{};  // [colour - 1][point]
     std::array<bool, BOARD_STORE_CELLS> candidate{};
     // The empty points that are no candidates beside a candidate or a stone
-    // of the target's group: the most liberties off the candidates that the
-    // target's group can ever have, since it grows on candidates only.
+    // of the target's group. With fewer than two, the target's group has no
+    // room off the candidates, unless another group of its colour joins it.
     int open_liberties = 0;
 
     bool at(Cell colour, Point p) const { return of[colour - 1][p]; }
