@@ -30,9 +30,13 @@ inline void find_stall_points(const Position& s, StallPoints& points) {
     for (std::uint16_t i = 0; i != s.candidate_count; ++i) candidate[s.candidates[i]] = true;
     const auto& b = s.board;
     const auto outside_empty = [&](int n) { return b[n] == EMPTY && !candidate[n]; };
-    // The stones whose groups have an outside liberty.
+    // The stones whose groups have an outside liberty, and the points beside
+    // a candidate or a stone of the target's group.
     std::array<bool, BOARD_STORE_CELLS> anchored{};
     std::array<bool, BOARD_STORE_CELLS> seen{};
+    std::array<bool, BOARD_STORE_CELLS> beside{};
+    for (std::uint16_t i = 0; i != s.candidate_count; ++i)
+        for (const int side : NEIGHBOURS) beside[s.candidates[i] + side] = true;
     Point list[BOARD_CELLS];
     for (Point p = FIRST_PLAYING_POINT; p <= LAST_PLAYING_POINT; ++p) {
         if ((b[p] != BLACK && b[p] != WHITE) || seen[p]) continue;
@@ -40,7 +44,9 @@ inline void find_stall_points(const Position& s, StallPoints& points) {
         list[0] = p;
         seen[p] = true;
         bool outside = false;
-        for (int i = 0; i != count; ++i)
+        bool target = false;
+        for (int i = 0; i != count; ++i) {
+            target = target || list[i] == s.target;
             for (const int side : NEIGHBOURS) {
                 const int n = list[i] + side;
                 outside = outside || outside_empty(n);
@@ -49,29 +55,15 @@ inline void find_stall_points(const Position& s, StallPoints& points) {
                     list[count++] = static_cast<Point>(n);
                 }
             }
-        for (int i = 0; i != count; ++i) anchored[list[i]] = outside;
+        }
+        for (int i = 0; i != count; ++i) {
+            anchored[list[i]] = outside;
+            if (target)
+                for (const int side : NEIGHBOURS) beside[list[i] + side] = true;
+        }
     }
     points = {};
     points.candidate = candidate;
-    std::array<bool, BOARD_STORE_CELLS> beside{};
-    for (std::uint16_t i = 0; i != s.candidate_count; ++i)
-        for (const int side : NEIGHBOURS) beside[s.candidates[i] + side] = true;
-    if (b[s.target] == BLACK || b[s.target] == WHITE) {
-        // The target's group and the points beside it.
-        std::array<bool, BOARD_STORE_CELLS> in_group{};
-        int count = 1;
-        list[0] = s.target;
-        in_group[s.target] = true;
-        for (int i = 0; i != count; ++i)
-            for (const int side : NEIGHBOURS) {
-                const int n = list[i] + side;
-                beside[n] = true;
-                if (b[n] == b[s.target] && !in_group[n]) {
-                    in_group[n] = true;
-                    list[count++] = static_cast<Point>(n);
-                }
-            }
-    }
     for (Point p = FIRST_PLAYING_POINT; p <= LAST_PLAYING_POINT; ++p)
         points.open_liberties += beside[p] && outside_empty(p);
     for (std::uint16_t i = 0; i != s.candidate_count; ++i) {

@@ -118,8 +118,6 @@ void Memo::prepare(const Stores& s) {
     bucket_mask_.store(start_mask_, std::memory_order_relaxed);
     evictions_.store(0, std::memory_order_relaxed);
     for (std::size_t i = 0; i != MARK_SLOTS; ++i) marks_[i].store(0, std::memory_order_relaxed);
-    is_candidate_.fill(false);
-    for (std::uint16_t i = 0; i != s.candidate_count; ++i) is_candidate_[s.candidates[i]] = true;
     find_stall_points(s, stall_points_);
 }
 
@@ -182,7 +180,7 @@ MemoKey Memo::node_key(const Stores& s, bool black_to_move, Value depth, Value p
         // neighbours are all occupied.
         const Point top = s.history_back(1);
         const auto& b = s.board;
-        if (is_candidate_[top] && b[top] == EMPTY && b[top + UP] != EMPTY &&
+        if (stall_points_.candidate[top] && b[top] == EMPTY && b[top + UP] != EMPTY &&
             b[top + RIGHT] != EMPTY && b[top + DOWN] != EMPTY && b[top + LEFT] != EMPTY)
             newest = top;
     } else {

@@ -239,8 +239,7 @@ class Memo {
     // A sample, since the table last grew; on a line of its own, away from
     // what every probe reads.
     alignas(64) std::atomic<std::uint64_t> evictions_ = 0;
-    std::array<bool, BOARD_STORE_CELLS> is_candidate_{};
-    StallPoints stall_points_;
+    StallPoints stall_points_;  // with the problem's candidates
 };
 
 // The most memory the memo may take for a problem, from its number of
