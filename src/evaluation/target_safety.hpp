@@ -49,6 +49,20 @@ inline bool target_is_safe(Position& s) {
                                     : target_group_is_safe<WHITE>(s);
 }
 
+// Whether an empty candidate has Colour's stones or EDGE on its four sides:
+// without one, the target has no eye that MarkedLiberties could find sure.
+template <Cell Colour>
+inline bool has_eye_shape(const Position& s) {
+    const auto& b = s.board;
+    for (std::uint16_t i = 0; i != s.candidate_count; ++i) {
+        const Point q = s.candidates[i];
+        if (b[q] == EMPTY && (b[q + UP] & Colour) != 0 && (b[q + RIGHT] & Colour) != 0 &&
+            (b[q + DOWN] & Colour) != 0 && (b[q + LEFT] & Colour) != 0)
+            return true;
+    }
+    return false;
+}
+
 // The liberties of the target's group, marked LIBERTY_MARK on the board (and
 // its stones marked) while this lives: stone walks then see them as no
 // EMPTY points. `candidate` tells the candidates.
@@ -71,9 +85,10 @@ class MarkedLiberties {
                     // it is marked, and a marked liberty has none.
                     if (!candidate[n]) continue;
                     if ((b_[n + UP] & Colour) != 0 && (b_[n + RIGHT] & Colour) != 0 &&
-                        (b_[n + DOWN] & Colour) != 0 && (b_[n + LEFT] & Colour) != 0)
+                        (b_[n + DOWN] & Colour) != 0 && (b_[n + LEFT] & Colour) != 0) {
+                        if (eye_like_ != MAX_EYES) eyes_[eye_like_] = static_cast<Point>(n);
                         ++eye_like_;
-                    else
+                    } else
                         ++filled_by_stones_;
                 } else if (cell == Colour) {
                     b_[n] = mark;
@@ -81,6 +96,8 @@ class MarkedLiberties {
                 }
             }
         }
+        for (int i = 0; i != std::min(eye_like_, MAX_EYES); ++i)
+            sure_eyes_ += is_sure_eye(eyes_[i], candidate);
     }
     ~MarkedLiberties() {
         for (int i = 0; i != stone_count_; ++i) b_[stones_[i]] = Colour;
@@ -100,11 +117,42 @@ class MarkedLiberties {
     // colour or EDGE, as they must be already, since the passing side adds no
     // stone. Filled false eyes only join groups to the target's, adding
     // liberties.
+    //
+    // A sure eye stays a liberty of the group as long as the group has
+    // another: the other side can play there only to capture, and the
+    // judgement never finds it false. So sure eyes count where they and the
+    // rest make SAFE_LIBERTIES or more.
     int floor(int stones) const {
-        return liberty_count_ - eye_like_ - std::min(stones, filled_by_stones_);
+        const int rest = liberty_count_ - eye_like_ - std::min(stones, filled_by_stones_);
+        return rest + sure_eyes_ >= SAFE_LIBERTIES ? rest + sure_eyes_ : rest;
     }
 
   private:
+    static constexpr int MAX_EYES = 8;
+
+    // An eye-like candidate liberty whose four sides are the group's own
+    // stones or EDGE, and whose diagonals can never weigh more than
+    // FALSE_EYE_THRESHOLD, whatever is played: the group's stones stay while
+    // it has two liberties, EDGE stays, and only a candidate can take a stone.
+    // A point off the candidates keeps an opponent stone or none.
+    bool is_sure_eye(Point e, const std::array<bool, BOARD_STORE_CELLS>& candidate) const {
+        constexpr Cell mark = mark_of(Colour);
+        for (const int side : NEIGHBOURS) {
+            const Cell cell = b_[e + side];
+            if (cell != mark && cell != EDGE) return false;
+        }
+        int weight = 0;
+        for (const int diagonal : {UP_RIGHT, DOWN_RIGHT, DOWN_LEFT, UP_LEFT}) {
+            const int d = e + diagonal;
+            const Cell cell = b_[d];
+            if (cell == EDGE)
+                weight += EDGE_DIAGONAL_WEIGHT;
+            else if (cell != mark && (candidate[d] || cell == opponent_of(Colour)))
+                weight += OPPONENT_DIAGONAL_WEIGHT;
+        }
+        return weight <= FALSE_EYE_THRESHOLD;
+    }
+
     Cell* const b_;
     Point stones_[BOARD_CELLS];
     Point liberties_[BOARD_CELLS];
@@ -112,6 +160,8 @@ class MarkedLiberties {
     int liberty_count_ = 0;
     int eye_like_ = 0;
     int filled_by_stones_ = 0;
+    int sure_eyes_ = 0;
+    Point eyes_[MAX_EYES];
 };
 
 // Success as the static judgement sees it, for either kind of target: a

@@ -296,11 +296,14 @@ bool held_to_limit(Stores& s, bool attacker_to_move, Value depth, Value passes, 
         return stall_resources_reach<Attacker>(s, points, stones);
     }
     // With fewer empty candidates than stones left, no stall can last, and
-    // every candidate liberty can be filled: only liberties off the
-    // candidates could keep the target safe. Without room there (a group
-    // that joins the target's later may bring some, left to the search), the
-    // walk is not worth its cost.
-    if (points.open_liberties < SAFE_LIBERTIES && empty_candidates(s) < stones) return false;
+    // every candidate liberty but a sure eye can be filled: only liberties
+    // off the candidates and sure eyes could keep the target safe. Without
+    // room there (a group that joins the target's later may bring some, left
+    // to the search) and without an eye's shape, the walk is not worth its
+    // cost.
+    if (points.open_liberties < SAFE_LIBERTIES && empty_candidates(s) < stones &&
+        !has_eye_shape<target>(s))
+        return false;
     const MarkedLiberties<target> liberties(s, points.candidate);
     if (liberties.floor(stones - 1) >= SAFE_LIBERTIES) return true;
     if (attacker_to_move && other_side_ends) return false;

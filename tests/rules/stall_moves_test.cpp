@@ -160,7 +160,22 @@ TEST(MarkedLiberties, FloorKeepsOutsideLibertiesAndDropsEyeLikeOnes) {
          pt(1, 2),
          1,
          {0, 0, 0}},
-        {"all three kinds", {"+ X + O", "X X . O", "O O O O"}, pt(1, 2), 3, {2, 1, 1}},
+        {"a liberty off the candidates beside a sure eye",
+         {"+ X + O", "X X . O", "O O O O"},
+         pt(1, 2),
+         3,
+         {3, 2, 2}},
+        {"two sure eyes stay", {"+ X + X O", "X X X X O", "O O O O O"}, pt(1, 2), 2, {2, 2, 2}},
+        {"an eye whose diagonal may take a stone may turn false",
+         {"+ X X X O", "X + + X O", "X X X X O", "O O O O O"},
+         pt(1, 2),
+         3,
+         {2, 1, 0}},
+        {"an eye beside another group is no sure eye",
+         {"+ X + X O", "X X X . O", "O O O X O", "O O O O O"},
+         pt(1, 2),
+         3,
+         {2, 2, 2}},
     };
     for (const Cell colour : {BLACK, WHITE}) {
         for (const LibertyCase& c : cases) {
@@ -185,6 +200,73 @@ TEST(MarkedLiberties, FloorKeepsOutsideLibertiesAndDropsEyeLikeOnes) {
             EXPECT_EQ(s->board, before);
         }
     }
+}
+
+// The floor's claim played out on generated positions: where it is
+// SAFE_LIBERTIES or more after k stones, the target's side can pass
+// throughout, and whatever k or fewer stones the other side plays, the target
+// stays on the board and the judgement finds it safe.
+bool safe_while_passing(Stores& s, Cell attacker, int stones_left) {
+    if (s.board[s.target] == EMPTY || !target_is_safe(s)) return false;
+    if (stones_left == 0) return true;
+    for (int i = 0; i != s.candidate_count; ++i) {
+        const Point p = s.candidates[i];
+        if (classify(s, attacker, p) == MOVE_ILLEGAL) continue;
+        play(s, attacker, p);
+        const bool ok = safe_while_passing(s, attacker, stones_left - 1);
+        undo(s, attacker);
+        if (!ok) return false;
+    }
+    return true;
+}
+
+TEST(MarkedLiberties, GeneratedPositionsKeepTheFloor) {
+    std::mt19937 rng(173);
+    const auto below = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    int held = 0;
+    for (int n = 0; n != 4000; ++n) {
+        auto s = position({});
+        const Cell own = below(2) ? BLACK : WHITE;
+        // Mostly the target's colour, so that eyes form: a region of 4 to 5
+        // rows and columns in the corner.
+        const int rows = 4 + below(2), columns = 4 + below(2);
+        int own_stones = 0;
+        for (int r = 1; r <= rows; ++r)
+            for (int c = 1; c <= columns; ++c) {
+                const Point p = make_point(r, c);
+                const int roll = below(20);
+                if (roll < 10) {
+                    s->board[p] = own;
+                    if (below(++own_stones) == 0) s->target = p;
+                } else if (roll < 13) {
+                    s->board[p] = opponent_of(own);
+                } else if (roll < 19) {
+                    s->candidates[s->candidate_count++] = p;
+                }
+            }
+        if (own_stones == 0 || s->candidate_count == 0) continue;
+        s->target_colour = own;
+        SCOPED_TRACE("position " + std::to_string(n) + ", target " + std::to_string(s->target) +
+                     "\n" + diagram(*s, 5, 5));
+        StallPoints points;
+        find_stall_points(*s, points);
+        int floors[4];
+        const auto read = [&](const auto& liberties) {
+            for (int k = 0; k != 4; ++k) floors[k] = liberties.floor(k);
+        };
+        if (own == BLACK)
+            read(MarkedLiberties<BLACK>(*s, points.candidate));
+        else
+            read(MarkedLiberties<WHITE>(*s, points.candidate));
+        for (int k = 3; k >= 0; --k) {
+            if (floors[k] < SAFE_LIBERTIES) continue;
+            SCOPED_TRACE("stones " + std::to_string(k));
+            EXPECT_TRUE(safe_while_passing(*s, opponent_of(own), k));
+            held += k > 0;
+            break;
+        }
+    }
+    EXPECT_GT(held, 100);
 }
 
 }  // namespace
