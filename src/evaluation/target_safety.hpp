@@ -49,16 +49,29 @@ inline bool target_is_safe(Position& s) {
                                     : target_group_is_safe<WHITE>(s);
 }
 
-// Whether an empty candidate has Colour's stones or EDGE on its four sides:
-// without one, the target has no eye that MarkedLiberties could find sure.
+// Whether an empty candidate could be a sure eye of a group of Colour (see
+// MarkedLiberties): Colour's stones or EDGE on its four sides, and diagonals
+// that weigh no more than FALSE_EYE_THRESHOLD where every stone of Colour on
+// them counts as the group's.
 template <Cell Colour>
-inline bool has_eye_shape(const Position& s) {
+inline bool may_have_sure_eye(const Position& s,
+                              const std::array<bool, BOARD_STORE_CELLS>& candidate) {
     const auto& b = s.board;
     for (std::uint16_t i = 0; i != s.candidate_count; ++i) {
         const Point q = s.candidates[i];
-        if (b[q] == EMPTY && (b[q + UP] & Colour) != 0 && (b[q + RIGHT] & Colour) != 0 &&
-            (b[q + DOWN] & Colour) != 0 && (b[q + LEFT] & Colour) != 0)
-            return true;
+        if (b[q] != EMPTY || (b[q + UP] & Colour) == 0 || (b[q + RIGHT] & Colour) == 0 ||
+            (b[q + DOWN] & Colour) == 0 || (b[q + LEFT] & Colour) == 0)
+            continue;
+        int weight = 0;
+        for (const int diagonal : {UP_RIGHT, DOWN_RIGHT, DOWN_LEFT, UP_LEFT}) {
+            const int d = q + diagonal;
+            const Cell cell = b[d];
+            if (cell == EDGE)
+                weight += EDGE_DIAGONAL_WEIGHT;
+            else if (cell != Colour && (candidate[d] || cell == opponent_of(Colour)))
+                weight += OPPONENT_DIAGONAL_WEIGHT;
+        }
+        if (weight <= FALSE_EYE_THRESHOLD) return true;
     }
     return false;
 }

@@ -2,6 +2,7 @@
 // moves that stay legal however the board fills around them.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -18,9 +19,10 @@ struct StallPoints {
     std::array<std::array<bool, BOARD_STORE_CELLS>, 2> of{};  // [colour - 1][point]
     std::array<bool, BOARD_STORE_CELLS> candidate{};
     // The empty points that are no candidates beside a candidate or a stone
-    // of the target's group. With fewer than two, the target's group has no
-    // room off the candidates, unless another group of its colour joins it.
+    // of the target's colour: the most liberties off the candidates that the
+    // target's group can ever have.
     int open_liberties = 0;
+    std::array<int, 2> count{};  // [colour - 1]: the candidates that are stall points
 
     bool at(Cell colour, Point p) const { return of[colour - 1][p]; }
 };
@@ -31,7 +33,7 @@ inline void find_stall_points(const Position& s, StallPoints& points) {
     const auto& b = s.board;
     const auto outside_empty = [&](int n) { return b[n] == EMPTY && !candidate[n]; };
     // The stones whose groups have an outside liberty, and the points beside
-    // a candidate or a stone of the target's group.
+    // a candidate or a stone of the target's colour.
     std::array<bool, BOARD_STORE_CELLS> anchored{};
     std::array<bool, BOARD_STORE_CELLS> seen{};
     std::array<bool, BOARD_STORE_CELLS> beside{};
@@ -44,9 +46,7 @@ inline void find_stall_points(const Position& s, StallPoints& points) {
         list[0] = p;
         seen[p] = true;
         bool outside = false;
-        bool target = false;
         for (int i = 0; i != count; ++i) {
-            target = target || list[i] == s.target;
             for (const int side : NEIGHBOURS) {
                 const int n = list[i] + side;
                 outside = outside || outside_empty(n);
@@ -58,7 +58,7 @@ inline void find_stall_points(const Position& s, StallPoints& points) {
         }
         for (int i = 0; i != count; ++i) {
             anchored[list[i]] = outside;
-            if (target)
+            if (b[p] == s.target_colour)
                 for (const int side : NEIGHBOURS) beside[list[i] + side] = true;
         }
     }
@@ -74,6 +74,7 @@ inline void find_stall_points(const Position& s, StallPoints& points) {
                 if (outside_empty(n) || (b[n] == colour && anchored[n]))
                     points.of[colour - 1][q] = true;
         }
+        for (const Cell colour : {BLACK, WHITE}) points.count[colour - 1] += points.at(colour, q);
     }
 }
 
@@ -83,6 +84,14 @@ inline int empty_candidates(const Position& s) {
     for (std::uint16_t i = 0; i != s.candidate_count; ++i)
         count += s.board[s.candidates[i]] == EMPTY;
     return count;
+}
+
+// Whether Colour could have `needed` stall resources with `empties` empty
+// candidates: at most one for each empty stall point and one for each two
+// other empty candidates. Without a scan, so no resources are counted.
+inline bool may_reach(const StallPoints& points, Cell colour, int empties, int needed) {
+    const int stall = std::min(points.count[colour - 1], empties);
+    return stall + (empties - stall) / 2 >= needed;
 }
 
 // Whether Colour has at least `needed` disjoint stall resources among the

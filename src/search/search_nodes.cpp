@@ -295,18 +295,21 @@ bool held_to_limit(Stores& s, bool attacker_to_move, Value depth, Value passes, 
         if (!attacker_to_move && other_side_ends) return false;
         return stall_resources_reach<Attacker>(s, points, stones);
     }
-    // With fewer empty candidates than stones left, no stall can last, and
-    // every candidate liberty but a sure eye can be filled: only liberties
-    // off the candidates and sure eyes could keep the target safe. Without
-    // room there (a group that joins the target's later may bring some, left
-    // to the search) and without an eye's shape, the walk is not worth its
-    // cost.
-    if (points.open_liberties < SAFE_LIBERTIES && empty_candidates(s) < stones &&
-        !has_eye_shape<target>(s))
+    // The walk of the target's liberties, only where it could find a
+    // strategy: the floor counts liberties off the candidates (at most
+    // those that any group of the target's colour could reach), sure eyes,
+    // and the fillable liberties, all empty candidates, beyond the stones
+    // left; a stall needs resources, all on empty candidates.
+    const int empties = empty_candidates(s);
+    const bool may_stall =
+        !(attacker_to_move && other_side_ends) && may_reach(points, target, empties, stones);
+    if (!may_stall &&
+        points.open_liberties + std::max(0, empties - (stones - 1)) < SAFE_LIBERTIES &&
+        !may_have_sure_eye<target>(s, points.candidate))
         return false;
     const MarkedLiberties<target> liberties(s, points.candidate);
     if (liberties.floor(stones - 1) >= SAFE_LIBERTIES) return true;
-    if (attacker_to_move && other_side_ends) return false;
+    if (!may_stall) return false;
     const int first = attacker_to_move ? depth : depth + 1;
     const int attacker_stones = first <= DEPTH_LIMIT - 2 ? (DEPTH_LIMIT - 2 - first) / 2 + 1 : 0;
     // The marked liberties count as filled: the target's side stalls away
