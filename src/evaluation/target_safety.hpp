@@ -49,15 +49,15 @@ inline bool target_is_safe(Position& s) {
                                     : target_group_is_safe<WHITE>(s);
 }
 
-// Whether an empty candidate could be a sure eye of a group of Colour (see
-// MarkedLiberties): Colour's stones or EDGE on its four sides, and diagonals
-// that weigh no more than FALSE_EYE_THRESHOLD where every stone of Colour on
-// them counts as the group's.
+// Whether `needed` empty candidates could be sure eyes of a group of Colour
+// (see MarkedLiberties): each with Colour's stones or EDGE on its four
+// sides, and diagonals that weigh no more than FALSE_EYE_THRESHOLD where
+// every stone of Colour on them counts as the group's.
 template <Cell Colour>
-inline bool may_have_sure_eye(const Position& s,
-                              const std::array<bool, BOARD_STORE_CELLS>& candidate) {
+inline bool may_have_sure_eyes(const Position& s,
+                               const std::array<bool, BOARD_STORE_CELLS>& candidate, int needed) {
     const auto& b = s.board;
-    for (std::uint16_t i = 0; i != s.candidate_count; ++i) {
+    for (std::uint16_t i = 0; i != s.candidate_count && needed > 0; ++i) {
         const Point q = s.candidates[i];
         if (b[q] != EMPTY || (b[q + UP] & Colour) == 0 || (b[q + RIGHT] & Colour) == 0 ||
             (b[q + DOWN] & Colour) == 0 || (b[q + LEFT] & Colour) == 0)
@@ -71,9 +71,9 @@ inline bool may_have_sure_eye(const Position& s,
             else if (cell != Colour && (candidate[d] || cell == opponent_of(Colour)))
                 weight += OPPONENT_DIAGONAL_WEIGHT;
         }
-        if (weight <= FALSE_EYE_THRESHOLD) return true;
+        needed -= weight <= FALSE_EYE_THRESHOLD;
     }
-    return false;
+    return needed <= 0;
 }
 
 // The liberties of the target's group, marked LIBERTY_MARK on the board (and

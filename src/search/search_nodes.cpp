@@ -303,9 +303,9 @@ bool held_to_limit(Stores& s, bool attacker_to_move, Value depth, Value passes, 
     const int empties = empty_candidates(s);
     const bool may_stall =
         !(attacker_to_move && other_side_ends) && may_reach(points, target, empties, stones);
-    if (!may_stall &&
-        points.open_liberties + std::max(0, empties - (stones - 1)) < SAFE_LIBERTIES &&
-        !may_have_sure_eye<target>(s, points.candidate))
+    const int room = points.open_liberties + std::max(0, empties - (stones - 1));
+    if (!may_stall && room < SAFE_LIBERTIES &&
+        !may_have_sure_eyes<target>(s, points.candidate, SAFE_LIBERTIES - room))
         return false;
     const MarkedLiberties<target> liberties(s, points.candidate);
     if (liberties.floor(stones - 1) >= SAFE_LIBERTIES) return true;
