@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <random>
 #include <string>
@@ -133,6 +134,8 @@ TEST(StallResources, GeneratedPositionsBearTheCountOut) {
                              std::to_string(first) + ", resources " + std::to_string(r));
                 EXPECT_TRUE(stalls(*s, staller, first, r));
             }
+            // The bound without a scan never falls below the count.
+            EXPECT_TRUE(may_reach(points, staller, empty_candidates(*s), r));
             checked += r > 0;
         }
     }
@@ -250,6 +253,14 @@ TEST(MarkedLiberties, GeneratedPositionsKeepTheFloor) {
                      "\n" + diagram(*s, 5, 5));
         StallPoints points;
         find_stall_points(*s, points);
+        // A few moves first, as in the search below the position prepared.
+        Cell mover = below(2) ? BLACK : WHITE;
+        for (int moves = below(4); moves != 0; --moves, mover = opponent_of(mover)) {
+            const Point p = s->candidates[below(s->candidate_count)];
+            if (classify(*s, mover, p) == MOVE_ILLEGAL) continue;
+            play(*s, mover, p);
+        }
+        if (s->board[s->target] == EMPTY) continue;
         int floors[4];
         const auto read = [&](const auto& liberties) {
             for (int k = 0; k != 4; ++k) floors[k] = liberties.floor(k);
@@ -262,6 +273,14 @@ TEST(MarkedLiberties, GeneratedPositionsKeepTheFloor) {
             if (floors[k] < SAFE_LIBERTIES) continue;
             SCOPED_TRACE("stones " + std::to_string(k));
             EXPECT_TRUE(safe_while_passing(*s, opponent_of(own), k));
+            // What the search reads before it walks: room off the candidates
+            // and beyond the stones, or points that could be sure eyes.
+            const int room = points.open_liberties + std::max(0, empty_candidates(*s) - k);
+            EXPECT_TRUE(
+                room >= SAFE_LIBERTIES ||
+                (own == BLACK
+                     ? may_have_sure_eyes<BLACK>(*s, points.candidate, SAFE_LIBERTIES - room)
+                     : may_have_sure_eyes<WHITE>(*s, points.candidate, SAFE_LIBERTIES - room)));
             held += k > 0;
             break;
         }
