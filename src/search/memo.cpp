@@ -195,19 +195,20 @@ MemoKey Memo::node_key(const Stores& s, bool black_to_move, Value depth, Value p
                       history_a, history_b);
 }
 
-MemoKey Memo::quiet_child_key(const Stores& s, Point p, Cell mover, Value child_depth,
-                              Value cap) const {
+MemoKey Memo::quiet_part(Cell mover, Value child_depth, Value cap) {
     // After a move that removes nothing, the newest entry is the separator and
-    // ko_run is 0: the child's key needs no play.
-    const MemoKey board = {s.board_key.a ^ ZOBRIST.a[mover - 1][p],
-                           s.board_key.b ^ ZOBRIST.b[mover - 1][p]};
-    return finish_key(board, pack_fields(mover == WHITE, 0, 0, cap, 0), child_depth, SEED_A,
-                      SEED_B);
+    // ko_run is 0: the child's key needs no play. Its parts beside the
+    // board's keys are XORed onto them, so the key of an empty board holds
+    // them alone.
+    return finish_key({}, pack_fields(mover == WHITE, 0, 0, cap, 0), child_depth, SEED_A, SEED_B);
 }
 
-void Memo::prefetch_quiet_child(const Stores& s, Point p, Cell mover, Value child_depth,
-                                Value cap) const {
-    const MemoKey key = quiet_child_key(s, p, mover, child_depth, cap);
+MemoKey Memo::quiet_child_key(const Stores& s, const MemoKey& part, Point p, Cell mover) {
+    return {part.a ^ s.board_key.a ^ ZOBRIST.a[mover - 1][p],
+            part.b ^ s.board_key.b ^ ZOBRIST.b[mover - 1][p]};
+}
+
+void Memo::prefetch(const MemoKey& key) const {
     const std::size_t mask = bucket_mask_.load(std::memory_order_relaxed);
     const auto fetch = [this, &key](std::size_t bucket_mask) {
         __builtin_prefetch(&entries_[(key.a & bucket_mask) * WAYS]);

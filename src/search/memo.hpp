@@ -95,15 +95,18 @@ class Memo {
     MemoKey node_key(const Stores& s, bool black_to_move, Value depth, Value passes, Value ko_run,
                      Value cap) const;
 
-    // Starts loading the entry of the node that a move of `mover` at p, if it
-    // removes nothing, leads to: it is likely to be probed soon.
-    void prefetch_quiet_child(const Stores& s, Point p, Cell mover, Value child_depth,
-                              Value cap) const;
-
     // The key of the node that a move of `mover` at p leads to, where the move
-    // removes nothing.
+    // removes nothing: the board's keys after the move, and a part that is
+    // the same for every such move from one node (`quiet_part`).
+    static MemoKey quiet_part(Cell mover, Value child_depth, Value cap);
+    static MemoKey quiet_child_key(const Stores& s, const MemoKey& part, Point p, Cell mover);
     MemoKey quiet_child_key(const Stores& s, Point p, Cell mover, Value child_depth,
-                            Value cap) const;
+                            Value cap) const {
+        return quiet_child_key(s, quiet_part(mover, child_depth, cap), p, mover);
+    }
+
+    // Starts loading the entry under `key`: it is likely to be probed soon.
+    void prefetch(const MemoKey& key) const;
     // Whether the stored bounds of a child prove its parent's cut-off: a White
     // child's value at least beta, a Black child's at most alpha. Its entry at
     // its depth counts, and its decisive entry where the fact holds at that

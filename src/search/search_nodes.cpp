@@ -53,6 +53,9 @@ const Memo* memo_to_prefetch(const Stores& s, Value depth) {
 template <Cell Colour>
 int build_move_list(Stores& s, const Memo* prefetch, Value depth, Value cap) {
     int ko_count = 0;
+    const MemoKey quiet_part = prefetch != nullptr
+                                   ? Memo::quiet_part(Colour, static_cast<Value>(depth + 1), cap)
+                                   : MemoKey{};
     for (std::uint16_t i = 0; i != s.candidate_count; ++i) {
         const Point p = s.candidates[i];
         ++s.counters.classifications;
@@ -60,7 +63,7 @@ int build_move_list(Stores& s, const Memo* prefetch, Value depth, Value cap) {
         if (move_class == MOVE_ILLEGAL) continue;
         ko_count += move_class != MOVE_NORMAL;
         if (prefetch != nullptr && move_class == MOVE_NORMAL)
-            prefetch->prefetch_quiet_child(s, p, Colour, static_cast<Value>(depth + 1), cap);
+            prefetch->prefetch(Memo::quiet_child_key(s, quiet_part, p, Colour));
         s.move_store[s.move_store_top++] = {
             p, static_cast<std::int16_t>(count_empty_neighbours(s, p) - penalty_of(move_class))};
     }
@@ -141,6 +144,8 @@ bool cut_by_stored_child(Stores& s, int block_start, Value depth, Value cap, Val
     const auto& b = s.board;
     const Memo& memo = *s.memo;
     const auto child_depth = static_cast<Value>(depth + 1);
+    const MemoKey at_depth = Memo::quiet_part(Colour, child_depth, cap);
+    const MemoKey any_depth = Memo::quiet_part(Colour, Memo::ANY_DEPTH, cap);
     for (int i = block_start; i != s.move_store_top; ++i) {
         const MoveEntry& m = s.move_store[i];
         const Point p = m.point;
@@ -148,9 +153,9 @@ bool cut_by_stored_child(Stores& s, int block_start, Value depth, Value cap, Val
             b[p + DOWN] == opponent || b[p + LEFT] == opponent)
             continue;
         Value bound;
-        if (!memo.proves_cut(memo.quiet_child_key(s, p, Colour, child_depth, cap),
-                             memo.quiet_child_key(s, p, Colour, Memo::ANY_DEPTH, cap), !black,
-                             child_depth, alpha, beta, bound))
+        if (!memo.proves_cut(Memo::quiet_child_key(s, at_depth, p, Colour),
+                             Memo::quiet_child_key(s, any_depth, p, Colour), !black, child_depth,
+                             alpha, beta, bound))
             continue;
         (black ? alpha : beta) = bound;
         best = p;
