@@ -301,17 +301,20 @@ bool held_to_limit(Stores& s, bool attacker_to_move, Value depth, Value passes, 
         return stall_resources_reach<Attacker>(s, points, stones);
     }
     // The walk of the target's liberties, only where it could find a
-    // strategy: the floor counts liberties off the candidates (at most
-    // those that any group of the target's colour could reach), sure eyes,
-    // and the fillable liberties, all empty candidates, beyond the stones
-    // left; a stall needs resources, all on empty candidates.
-    const int empties = empty_candidates(s);
-    const bool may_stall =
-        !(attacker_to_move && other_side_ends) && may_reach(points, target, empties, stones);
-    const int room = points.open_liberties + std::max(0, empties - (stones - 1));
-    if (!may_stall && room < SAFE_LIBERTIES &&
-        !may_have_sure_eyes<target>(s, points.candidate, SAFE_LIBERTIES - room))
-        return false;
+    // strategy. The floor counts liberties off the candidates (at most those
+    // that some stone of the target's colour could reach), sure eyes, and the
+    // fillable liberties, all empty candidates, beyond the stones left; a
+    // stall needs resources, all on empty candidates. With room off the
+    // candidates, the walk is made without that scan.
+    bool may_stall = !(attacker_to_move && other_side_ends);
+    if (points.open_liberties < SAFE_LIBERTIES) {
+        const int empties = empty_candidates(s);
+        may_stall = may_stall && may_reach(points, target, empties, stones);
+        const int room = points.open_liberties + std::max(0, empties - (stones - 1));
+        if (!may_stall && room < SAFE_LIBERTIES &&
+            !may_have_sure_eyes<target>(s, points.candidate, SAFE_LIBERTIES - room))
+            return false;
+    }
     const MarkedLiberties<target> liberties(s, points.candidate);
     if (liberties.floor(stones - 1) >= SAFE_LIBERTIES) return true;
     if (!may_stall) return false;
