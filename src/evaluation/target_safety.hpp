@@ -49,6 +49,26 @@ inline bool target_is_safe(Position& s) {
                                     : target_group_is_safe<WHITE>(s);
 }
 
+// The most that the diagonals of an eye of Colour at e can come to weigh
+// whatever is played, where the cells holding `group` are stones of the
+// eye's group (which stay while it has two liberties): EDGE stays, only a
+// candidate can take a stone, and a point off the candidates keeps an
+// opponent stone or none.
+template <Cell Colour>
+inline int worst_diagonal_weight(const Cell* b, Point e,
+                                 const std::array<bool, BOARD_STORE_CELLS>& candidate, Cell group) {
+    int weight = 0;
+    for (const int diagonal : {UP_RIGHT, DOWN_RIGHT, DOWN_LEFT, UP_LEFT}) {
+        const int d = e + diagonal;
+        const Cell cell = b[d];
+        if (cell == EDGE)
+            weight += EDGE_DIAGONAL_WEIGHT;
+        else if (cell != group && (candidate[d] || cell == opponent_of(Colour)))
+            weight += OPPONENT_DIAGONAL_WEIGHT;
+    }
+    return weight;
+}
+
 // Whether `needed` empty candidates could be sure eyes of a group of Colour
 // (see MarkedLiberties): each with Colour's stones or EDGE on its four
 // sides, and diagonals that weigh no more than FALSE_EYE_THRESHOLD where
@@ -62,16 +82,8 @@ inline bool may_have_sure_eyes(const Position& s,
         if (b[q] != EMPTY || (b[q + UP] & Colour) == 0 || (b[q + RIGHT] & Colour) == 0 ||
             (b[q + DOWN] & Colour) == 0 || (b[q + LEFT] & Colour) == 0)
             continue;
-        int weight = 0;
-        for (const int diagonal : {UP_RIGHT, DOWN_RIGHT, DOWN_LEFT, UP_LEFT}) {
-            const int d = q + diagonal;
-            const Cell cell = b[d];
-            if (cell == EDGE)
-                weight += EDGE_DIAGONAL_WEIGHT;
-            else if (cell != Colour && (candidate[d] || cell == opponent_of(Colour)))
-                weight += OPPONENT_DIAGONAL_WEIGHT;
-        }
-        needed -= weight <= FALSE_EYE_THRESHOLD;
+        needed -=
+            worst_diagonal_weight<Colour>(b.data(), q, candidate, Colour) <= FALSE_EYE_THRESHOLD;
     }
     return needed <= 0;
 }
@@ -145,25 +157,14 @@ class MarkedLiberties {
 
     // An eye-like candidate liberty whose four sides are the group's own
     // stones or EDGE, and whose diagonals can never weigh more than
-    // FALSE_EYE_THRESHOLD, whatever is played: the group's stones stay while
-    // it has two liberties, EDGE stays, and only a candidate can take a stone.
-    // A point off the candidates keeps an opponent stone or none.
+    // FALSE_EYE_THRESHOLD, whatever is played.
     bool is_sure_eye(Point e, const std::array<bool, BOARD_STORE_CELLS>& candidate) const {
         constexpr Cell mark = mark_of(Colour);
         for (const int side : NEIGHBOURS) {
             const Cell cell = b_[e + side];
             if (cell != mark && cell != EDGE) return false;
         }
-        int weight = 0;
-        for (const int diagonal : {UP_RIGHT, DOWN_RIGHT, DOWN_LEFT, UP_LEFT}) {
-            const int d = e + diagonal;
-            const Cell cell = b_[d];
-            if (cell == EDGE)
-                weight += EDGE_DIAGONAL_WEIGHT;
-            else if (cell != mark && (candidate[d] || cell == opponent_of(Colour)))
-                weight += OPPONENT_DIAGONAL_WEIGHT;
-        }
-        return weight <= FALSE_EYE_THRESHOLD;
+        return worst_diagonal_weight<Colour>(b_, e, candidate, mark) <= FALSE_EYE_THRESHOLD;
     }
 
     Cell* const b_;
