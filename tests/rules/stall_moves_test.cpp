@@ -93,6 +93,18 @@ bool stalls(Stores& s, Cell staller, Cell mover, int stones_left) {
     return mover != staller;
 }
 
+// Up to `most` random legal moves, the colours in turn from a random one:
+// the positions the search reaches below the one it prepared.
+template <typename Below>
+void play_random_moves(Stores& s, Below& below, int most) {
+    Cell mover = below(2) ? BLACK : WHITE;
+    for (int moves = below(most + 1); moves != 0; --moves, mover = opponent_of(mover)) {
+        const Point p = s.candidates[below(s.candidate_count)];
+        if (classify(s, mover, p) == MOVE_ILLEGAL) continue;
+        play(s, mover, p);
+    }
+}
+
 TEST(StallResources, GeneratedPositionsBearTheCountOut) {
     std::mt19937 rng(4242);
     const auto below = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
@@ -118,12 +130,7 @@ TEST(StallResources, GeneratedPositionsBearTheCountOut) {
         StallPoints points;
         find_stall_points(*s, points);
         // A few moves first: the points hold in every position reached.
-        Cell mover = below(2) ? BLACK : WHITE;
-        for (int moves = below(5); moves != 0; --moves, mover = opponent_of(mover)) {
-            const Point p = s->candidates[below(s->candidate_count)];
-            if (classify(*s, mover, p) == MOVE_ILLEGAL) continue;
-            play(*s, mover, p);
-        }
+        play_random_moves(*s, below, 4);
         for (const Cell staller : {BLACK, WHITE}) {
             int r = 0;
             while (r < 3 && (staller == BLACK ? stall_resources_reach<BLACK>(*s, points, r + 1)
@@ -150,7 +157,7 @@ struct LibertyCase {
     int floors[3];  // after 0, 1 and 9 stones of the other side
 };
 
-TEST(MarkedLiberties, FloorKeepsOutsideLibertiesAndDropsEyeLikeOnes) {
+TEST(MarkedLiberties, FloorCountsWhatNoStoneCanTake) {
     const LibertyCase cases[] = {
         {"candidate liberties fall one a stone",
          {"X + O", "+ O O", "O O O"},
@@ -254,12 +261,7 @@ TEST(MarkedLiberties, GeneratedPositionsKeepTheFloor) {
         StallPoints points;
         find_stall_points(*s, points);
         // A few moves first, as in the search below the position prepared.
-        Cell mover = below(2) ? BLACK : WHITE;
-        for (int moves = below(4); moves != 0; --moves, mover = opponent_of(mover)) {
-            const Point p = s->candidates[below(s->candidate_count)];
-            if (classify(*s, mover, p) == MOVE_ILLEGAL) continue;
-            play(*s, mover, p);
-        }
+        play_random_moves(*s, below, 3);
         if (s->board[s->target] == EMPTY) continue;
         int floors[4];
         const auto read = [&](const auto& liberties) {
