@@ -132,6 +132,7 @@ class MarkedLiberties {
     MarkedLiberties& operator=(const MarkedLiberties&) = delete;
 
     int count() const { return liberty_count_; }
+    int sure_eyes() const { return sure_eyes_; }
 
     // The fewest liberties that the static judgement can count for the
     // target after `stones` more stones of the other side, the target's side
@@ -177,6 +178,47 @@ class MarkedLiberties {
     int sure_eyes_ = 0;
     Point eyes_[MAX_EYES];
 };
+
+// The most stones the other side can play while the side of a target of
+// Colour passes at every turn, the target staying on the board and judged
+// safe throughout; -1 where the target is not sure to. The other side's
+// stones are never taken then, so each fills a candidate for good: at most
+// the empty candidates and those that a capture of stones of Colour could
+// empty, all but the target's group, which the floor keeps on the board,
+// and its sure eyes, where a stone could only capture. They may fill every
+// other candidate liberty, so the floor after them is the liberties off the
+// candidates and the sure eyes.
+template <Cell Colour>
+inline int most_stones_against(Position& s, const std::array<bool, BOARD_STORE_CELLS>& candidate) {
+    const MarkedLiberties<Colour> liberties(s, candidate);
+    if (liberties.floor(BOARD_CELLS) < SAFE_LIBERTIES) return -1;
+    // The group's stones and liberties are marked now.
+    int fillable = 0;
+    for (std::uint16_t i = 0; i != s.candidate_count; ++i) {
+        const Cell cell = s.board[s.candidates[i]];
+        fillable += cell == EMPTY || cell == LIBERTY_MARK || cell == Colour;
+    }
+    return fillable - liberties.sure_eyes();
+}
+
+// Whether the other side runs out before it has played `stones`, as above.
+// `open_liberties` bounds the target's liberties off the candidates: with
+// fewer than SAFE_LIBERTIES, the sure eyes it needs are counted first, and
+// before that the empty candidates, without a walk.
+template <Cell Colour>
+inline bool outlasts_the_other_side(Position& s,
+                                    const std::array<bool, BOARD_STORE_CELLS>& candidate,
+                                    int open_liberties, int stones) {
+    int empties = 0;
+    for (std::uint16_t i = 0; i != s.candidate_count; ++i)
+        empties += s.board[s.candidates[i]] == EMPTY;
+    if (empties >= stones) return false;
+    if (open_liberties < SAFE_LIBERTIES &&
+        !may_have_sure_eyes<Colour>(s, candidate, SAFE_LIBERTIES - open_liberties))
+        return false;
+    const int most = most_stones_against<Colour>(s, candidate);
+    return most >= 0 && most < stones;
+}
 
 // Success as the static judgement sees it, for either kind of target: a
 // Black target safe, a White one not.

@@ -20,7 +20,9 @@ struct StallPoints {
     std::array<bool, BOARD_STORE_CELLS> candidate{};
     // The empty points that are no candidates beside a candidate or a stone
     // of the target's colour: the most liberties off the candidates that the
-    // target's group can ever have.
+    // target's group can have, unless a capture there empties a point. The
+    // search reads it only to spare a walk: where a capture has made more,
+    // the bound costs it a pruning, never a value.
     int open_liberties = 0;
     std::array<int, 2> count{};  // [colour - 1]: the candidates that are stall points
 

@@ -337,6 +337,40 @@ bool held_to_limit(Stores& s, bool black_to_move, Value depth, Value passes, Val
                                                            beta <= SCORE_UNDECIDED);
 }
 
+// Whether the attacker runs out of stones before the depth limit while the
+// target's side passes at every turn: a line that reaches the limit needs
+// DEPTH_LIMIT - depth stones. Asked only where the target's group can have
+// no more than one liberty off the candidates, so that the sure eyes it
+// needs are counted without a walk: elsewhere the walk at every node cost
+// more than the rule saved.
+template <Cell Attacker>
+bool attacker_starved(Stores& s, Value depth) {
+    const StallPoints& points = s.memo->stall_points();
+    return points.open_liberties < SAFE_LIBERTIES &&
+           outlasts_the_other_side<opponent_of(Attacker)>(
+               s, points.candidate, points.open_liberties, DEPTH_LIMIT - depth);
+}
+
+// Where the attacker runs out of stones, every line ends on the target's
+// side: a White target's node is worth SCORE_FAIL, a Black target's the cap
+// or more (a repetition that Black completes is worth a full success), the
+// cap itself without a repetition ahead. Asked only where the lines held at
+// 0 would not decide the window as well, since the rule's floor holds them.
+template <bool BlackToMove>
+bool decided_by_starving(Stores& s, Value depth, Value ko_run, Value cap, Value alpha, Value beta,
+                         Value& value) {
+    if (s.target_colour == WHITE) {
+        if (alpha >= SCORE_UNDECIDED || !attacker_starved<BLACK>(s, depth)) return false;
+        value = SCORE_FAIL;
+        return true;
+    }
+    if (beta <= SCORE_UNDECIDED || (beta > cap && repetition_ahead(BlackToMove, ko_run)) ||
+        !attacker_starved<WHITE>(s, depth))
+        return false;
+    value = cap;
+    return true;
+}
+
 bool abandoned(const Stores& s) {
     return s.stop != nullptr && s.stop->load(std::memory_order_relaxed);
 }
@@ -450,6 +484,10 @@ Value search_node(Stores& s, Value depth, Value passes, Value ko_run, Value cap,
             if (known.fails) return to_parent(SCORE_FAIL);
             if (known.lower >= beta) return to_parent(known.lower);
         }
+        // Only where the memo does not know the node: the test costs about
+        // what a probe does.
+        if (decided_by_starving<BlackToMove>(s, depth, ko_run, cap, alpha, beta, value))
+            return to_parent(value);
     }
     const bool spread = s.spread && depth <= SPREAD_DEPTH_MAX;
     if (tight && beta - alpha > 1) {

@@ -105,6 +105,39 @@ void play_random_moves(Stores& s, Below& below, int most) {
     }
 }
 
+// Out of 20 rolls per point, those below `shares.own` make a stone of the
+// target's colour, below `shares.opponent` one of the other side's, below
+// `shares.candidate` a candidate; any other point stays empty.
+struct Shares {
+    int own, opponent, candidate;
+};
+
+// A region of the top-left corner, mostly the target's colour so that eyes
+// form, the target one of its stones; `walled`: closed off by a wall of the
+// other side's. Null without a stone of the target's colour or a candidate.
+template <typename Below>
+std::unique_ptr<Stores> corner_region(Below& below, Cell own, int rows, int columns, Shares shares,
+                                      bool walled) {
+    auto s = position({});
+    int own_stones = 0;
+    for (int r = 1; r <= rows + walled; ++r)
+        for (int c = 1; c <= columns + walled; ++c) {
+            const Point p = make_point(r, c);
+            const int roll = below(20);
+            if (r > rows || c > columns || (roll >= shares.own && roll < shares.opponent)) {
+                s->board[p] = opponent_of(own);
+            } else if (roll < shares.own) {
+                s->board[p] = own;
+                if (below(++own_stones) == 0) s->target = p;
+            } else if (roll < shares.candidate) {
+                s->candidates[s->candidate_count++] = p;
+            }
+        }
+    if (own_stones == 0 || s->candidate_count == 0) return nullptr;
+    s->target_colour = own;
+    return s;
+}
+
 TEST(StallResources, GeneratedPositionsBearTheCountOut) {
     std::mt19937 rng(4242);
     const auto below = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
@@ -235,27 +268,11 @@ TEST(MarkedLiberties, GeneratedPositionsKeepTheFloor) {
     const auto below = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
     int held = 0;
     for (int n = 0; n != 4000; ++n) {
-        auto s = position({});
         const Cell own = below(2) ? BLACK : WHITE;
-        // Mostly the target's colour, so that eyes form: a region of 4 to 5
-        // rows and columns in the corner.
+        // A region of 4 to 5 rows and columns.
         const int rows = 4 + below(2), columns = 4 + below(2);
-        int own_stones = 0;
-        for (int r = 1; r <= rows; ++r)
-            for (int c = 1; c <= columns; ++c) {
-                const Point p = make_point(r, c);
-                const int roll = below(20);
-                if (roll < 10) {
-                    s->board[p] = own;
-                    if (below(++own_stones) == 0) s->target = p;
-                } else if (roll < 13) {
-                    s->board[p] = opponent_of(own);
-                } else if (roll < 19) {
-                    s->candidates[s->candidate_count++] = p;
-                }
-            }
-        if (own_stones == 0 || s->candidate_count == 0) continue;
-        s->target_colour = own;
+        const auto s = corner_region(below, own, rows, columns, {10, 13, 19}, false);
+        if (s == nullptr) continue;
         SCOPED_TRACE("position " + std::to_string(n) + ", target " + std::to_string(s->target) +
                      "\n" + diagram(*s, 5, 5));
         StallPoints points;
@@ -288,6 +305,63 @@ TEST(MarkedLiberties, GeneratedPositionsKeepTheFloor) {
         }
     }
     EXPECT_GT(held, 100);
+}
+
+// The longest sequence of legal stones of `attacker` up to `most`, the
+// target's side passing throughout; -1 once a stone takes the target or
+// leaves it judged unsafe.
+int longest_run(Stores& s, Cell attacker, int most) {
+    if (s.board[s.target] == EMPTY || !target_is_safe(s)) return -1;
+    int longest = 0;
+    for (int i = 0; i != s.candidate_count && longest < most; ++i) {
+        const Point p = s.candidates[i];
+        if (classify(s, attacker, p) == MOVE_ILLEGAL) continue;
+        play(s, attacker, p);
+        const int run = longest_run(s, attacker, most - 1);
+        undo(s, attacker);
+        if (run < 0) return -1;
+        longest = std::max(longest, run + 1);
+    }
+    return longest;
+}
+
+// Where the count says the target stays safe, the claim played out on
+// generated positions, enclosed groups with eyes after a few moves: no
+// sequence of the other side's stones, the target's side passing, is longer
+// than the count or takes the target or leaves it unsafe.
+TEST(MarkedLiberties, GeneratedGroupsOutlastTheOtherSide) {
+    std::mt19937 rng(2718);
+    const auto below = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    int held = 0;
+    for (int n = 0; n != 20000; ++n) {
+        const Cell own = below(2) ? BLACK : WHITE;
+        // A region of 3 to 5 rows and columns that nothing of the target's
+        // colour reaches out of, with candidates in every other point.
+        const int rows = 3 + below(3), columns = 3 + below(3);
+        const auto s = corner_region(below, own, rows, columns, {11, 13, 20}, true);
+        if (s == nullptr) continue;
+        SCOPED_TRACE("position " + std::to_string(n) + ", target " + std::to_string(s->target) +
+                     "\n" + diagram(*s, 7, 7));
+        StallPoints points;
+        find_stall_points(*s, points);
+        play_random_moves(*s, below, 3);
+        if (s->board[s->target] == EMPTY) continue;
+        const auto before = s->board;
+        const int most = own == BLACK ? most_stones_against<BLACK>(*s, points.candidate)
+                                      : most_stones_against<WHITE>(*s, points.candidate);
+        EXPECT_EQ(s->board, before);
+        if (most < 0 || most > 7) continue;
+        const int run = longest_run(*s, opponent_of(own), most + 1);
+        EXPECT_GE(run, 0);
+        EXPECT_LE(run, most);
+        // Nor does the search's test claim a run that can be played.
+        EXPECT_FALSE(
+            own == BLACK
+                ? outlasts_the_other_side<BLACK>(*s, points.candidate, points.open_liberties, run)
+                : outlasts_the_other_side<WHITE>(*s, points.candidate, points.open_liberties, run));
+        ++held;
+    }
+    EXPECT_GT(held, 200);
 }
 
 }  // namespace
