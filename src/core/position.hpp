@@ -120,4 +120,12 @@ struct Position {
     Point history_back(int k) const { return history[history_top - k]; }
 };
 
+// The empty candidates.
+inline int empty_candidates(const Position& s) {
+    int count = 0;
+    for (std::uint16_t i = 0; i != s.candidate_count; ++i)
+        count += s.board[s.candidates[i]] == EMPTY;
+    return count;
+}
+
 }  // namespace kadrelo

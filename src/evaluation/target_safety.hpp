@@ -209,10 +209,7 @@ template <Cell Colour>
 inline bool outlasts_the_other_side(Position& s,
                                     const std::array<bool, BOARD_STORE_CELLS>& candidate,
                                     int open_liberties, int stones) {
-    int empties = 0;
-    for (std::uint16_t i = 0; i != s.candidate_count; ++i)
-        empties += s.board[s.candidates[i]] == EMPTY;
-    if (empties >= stones) return false;
+    if (empty_candidates(s) >= stones) return false;
     if (open_liberties < SAFE_LIBERTIES &&
         !may_have_sure_eyes<Colour>(s, candidate, SAFE_LIBERTIES - open_liberties))
         return false;

@@ -80,14 +80,6 @@ inline void find_stall_points(const Position& s, StallPoints& points) {
     }
 }
 
-// The empty candidates.
-inline int empty_candidates(const Position& s) {
-    int count = 0;
-    for (std::uint16_t i = 0; i != s.candidate_count; ++i)
-        count += s.board[s.candidates[i]] == EMPTY;
-    return count;
-}
-
 // Whether Colour could have `needed` stall resources with `empties` empty
 // candidates: at most one for each empty stall point and one for each two
 // other empty candidates. Without a scan, so no resources are counted.

@@ -245,75 +245,13 @@ TEST(MarkedLiberties, FloorCountsWhatNoStoneCanTake) {
     }
 }
 
-// The floor's claim played out on generated positions: where it is
-// SAFE_LIBERTIES or more after k stones, the target's side can pass
-// throughout, and whatever k or fewer stones the other side plays, the target
-// stays on the board and the judgement finds it safe.
-bool safe_while_passing(Stores& s, Cell attacker, int stones_left) {
-    if (s.board[s.target] == EMPTY || !target_is_safe(s)) return false;
-    if (stones_left == 0) return true;
-    for (int i = 0; i != s.candidate_count; ++i) {
-        const Point p = s.candidates[i];
-        if (classify(s, attacker, p) == MOVE_ILLEGAL) continue;
-        play(s, attacker, p);
-        const bool ok = safe_while_passing(s, attacker, stones_left - 1);
-        undo(s, attacker);
-        if (!ok) return false;
-    }
-    return true;
-}
-
-TEST(MarkedLiberties, GeneratedPositionsKeepTheFloor) {
-    std::mt19937 rng(173);
-    const auto below = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
-    int held = 0;
-    for (int n = 0; n != 4000; ++n) {
-        const Cell own = below(2) ? BLACK : WHITE;
-        // A region of 4 to 5 rows and columns.
-        const int rows = 4 + below(2), columns = 4 + below(2);
-        const auto s = corner_region(below, own, rows, columns, {10, 13, 19}, false);
-        if (s == nullptr) continue;
-        SCOPED_TRACE("position " + std::to_string(n) + ", target " + std::to_string(s->target) +
-                     "\n" + diagram(*s, 5, 5));
-        StallPoints points;
-        find_stall_points(*s, points);
-        // A few moves first, as in the search below the position prepared.
-        play_random_moves(*s, below, 3);
-        if (s->board[s->target] == EMPTY) continue;
-        int floors[4];
-        const auto read = [&](const auto& liberties) {
-            for (int k = 0; k != 4; ++k) floors[k] = liberties.floor(k);
-        };
-        if (own == BLACK)
-            read(MarkedLiberties<BLACK>(*s, points.candidate));
-        else
-            read(MarkedLiberties<WHITE>(*s, points.candidate));
-        for (int k = 3; k >= 0; --k) {
-            if (floors[k] < SAFE_LIBERTIES) continue;
-            SCOPED_TRACE("stones " + std::to_string(k));
-            EXPECT_TRUE(safe_while_passing(*s, opponent_of(own), k));
-            // What the search reads before it walks: room off the candidates
-            // and beyond the stones, or points that could be sure eyes.
-            const int room = points.open_liberties + std::max(0, empty_candidates(*s) - k);
-            EXPECT_TRUE(
-                room >= SAFE_LIBERTIES ||
-                (own == BLACK
-                     ? may_have_sure_eyes<BLACK>(*s, points.candidate, SAFE_LIBERTIES - room)
-                     : may_have_sure_eyes<WHITE>(*s, points.candidate, SAFE_LIBERTIES - room)));
-            held += k > 0;
-            break;
-        }
-    }
-    EXPECT_GT(held, 100);
-}
-
 // The longest sequence of legal stones of `attacker` up to `most`, the
-// target's side passing throughout; -1 once a stone takes the target or
-// leaves it judged unsafe.
+// target's side passing throughout, every such sequence played out; -1
+// where one takes the target or leaves it judged unsafe.
 int longest_run(Stores& s, Cell attacker, int most) {
     if (s.board[s.target] == EMPTY || !target_is_safe(s)) return -1;
     int longest = 0;
-    for (int i = 0; i != s.candidate_count && longest < most; ++i) {
+    for (int i = 0; i != s.candidate_count && most > 0; ++i) {
         const Point p = s.candidates[i];
         if (classify(s, attacker, p) == MOVE_ILLEGAL) continue;
         play(s, attacker, p);
@@ -325,42 +263,95 @@ int longest_run(Stores& s, Cell attacker, int most) {
     return longest;
 }
 
+// The floor's claim played out on generated positions: where it is
+// SAFE_LIBERTIES or more after k stones, the target's side can pass
+// throughout, and whatever k or fewer stones the other side plays, the target
+// stays on the board and the judgement finds it safe.
+bool safe_while_passing(Stores& s, Cell attacker, int stones_left) {
+    return longest_run(s, attacker, stones_left) >= 0;
+}
+
+// Generated corner regions of `least` to least + sizes - 1 rows and
+// columns, each prepared and then played on with up to three random moves,
+// as the search plays below the position it prepared; `check(s, own,
+// points)` sees every one whose target is still on the board.
+template <typename Check>
+void on_generated_regions(unsigned seed, int count, int least, int sizes, Shares shares,
+                          bool walled, Check check) {
+    std::mt19937 rng(seed);
+    const auto below = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    for (int n = 0; n != count; ++n) {
+        const Cell own = below(2) ? BLACK : WHITE;
+        const int rows = least + below(sizes), columns = least + below(sizes);
+        const auto s = corner_region(below, own, rows, columns, shares, walled);
+        if (s == nullptr) continue;
+        SCOPED_TRACE("position " + std::to_string(n) + ", target " + std::to_string(s->target) +
+                     "\n" + diagram(*s, rows + walled, columns + walled));
+        StallPoints points;
+        find_stall_points(*s, points);
+        play_random_moves(*s, below, 3);
+        if (s->board[s->target] == EMPTY) continue;
+        check(*s, own, points);
+    }
+}
+
+TEST(MarkedLiberties, GeneratedPositionsKeepTheFloor) {
+    int held = 0;
+    // Regions of 4 to 5 rows and columns.
+    on_generated_regions(
+        173, 4000, 4, 2, {10, 13, 19}, false, [&](Stores& s, Cell own, const StallPoints& points) {
+            int floors[4];
+            const auto read = [&](const auto& liberties) {
+                for (int k = 0; k != 4; ++k) floors[k] = liberties.floor(k);
+            };
+            if (own == BLACK)
+                read(MarkedLiberties<BLACK>(s, points.candidate));
+            else
+                read(MarkedLiberties<WHITE>(s, points.candidate));
+            for (int k = 3; k >= 0; --k) {
+                if (floors[k] < SAFE_LIBERTIES) continue;
+                SCOPED_TRACE("stones " + std::to_string(k));
+                EXPECT_TRUE(safe_while_passing(s, opponent_of(own), k));
+                // What the search reads before it walks: room off the candidates
+                // and beyond the stones, or points that could be sure eyes.
+                const int room = points.open_liberties + std::max(0, empty_candidates(s) - k);
+                EXPECT_TRUE(
+                    room >= SAFE_LIBERTIES ||
+                    (own == BLACK
+                         ? may_have_sure_eyes<BLACK>(s, points.candidate, SAFE_LIBERTIES - room)
+                         : may_have_sure_eyes<WHITE>(s, points.candidate, SAFE_LIBERTIES - room)));
+                held += k > 0;
+                break;
+            }
+        });
+    EXPECT_GT(held, 100);
+}
+
 // Where the count says the target stays safe, the claim played out on
 // generated positions, enclosed groups with eyes after a few moves: no
 // sequence of the other side's stones, the target's side passing, is longer
 // than the count or takes the target or leaves it unsafe.
 TEST(MarkedLiberties, GeneratedGroupsOutlastTheOtherSide) {
-    std::mt19937 rng(2718);
-    const auto below = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
     int held = 0;
-    for (int n = 0; n != 20000; ++n) {
-        const Cell own = below(2) ? BLACK : WHITE;
-        // A region of 3 to 5 rows and columns that nothing of the target's
-        // colour reaches out of, with candidates in every other point.
-        const int rows = 3 + below(3), columns = 3 + below(3);
-        const auto s = corner_region(below, own, rows, columns, {11, 13, 20}, true);
-        if (s == nullptr) continue;
-        SCOPED_TRACE("position " + std::to_string(n) + ", target " + std::to_string(s->target) +
-                     "\n" + diagram(*s, 7, 7));
-        StallPoints points;
-        find_stall_points(*s, points);
-        play_random_moves(*s, below, 3);
-        if (s->board[s->target] == EMPTY) continue;
-        const auto before = s->board;
-        const int most = own == BLACK ? most_stones_against<BLACK>(*s, points.candidate)
-                                      : most_stones_against<WHITE>(*s, points.candidate);
-        EXPECT_EQ(s->board, before);
-        if (most < 0 || most > 7) continue;
-        const int run = longest_run(*s, opponent_of(own), most + 1);
-        EXPECT_GE(run, 0);
-        EXPECT_LE(run, most);
-        // Nor does the search's test claim a run that can be played.
-        EXPECT_FALSE(
-            own == BLACK
-                ? outlasts_the_other_side<BLACK>(*s, points.candidate, points.open_liberties, run)
-                : outlasts_the_other_side<WHITE>(*s, points.candidate, points.open_liberties, run));
-        ++held;
-    }
+    // Regions of 3 to 5 rows and columns that nothing of the target's colour
+    // reaches out of, with candidates in every other point.
+    on_generated_regions(
+        2718, 20000, 3, 3, {11, 13, 20}, true, [&](Stores& s, Cell own, const StallPoints& points) {
+            const auto before = s.board;
+            const int most = own == BLACK ? most_stones_against<BLACK>(s, points.candidate)
+                                          : most_stones_against<WHITE>(s, points.candidate);
+            EXPECT_EQ(s.board, before);
+            if (most < 0 || most > 7) return;
+            const int run = longest_run(s, opponent_of(own), most + 1);
+            EXPECT_GE(run, 0);
+            EXPECT_LE(run, most);
+            // Nor does the search's test claim a run that can be played.
+            EXPECT_FALSE(own == BLACK ? outlasts_the_other_side<BLACK>(s, points.candidate,
+                                                                       points.open_liberties, run)
+                                      : outlasts_the_other_side<WHITE>(s, points.candidate,
+                                                                       points.open_liberties, run));
+            ++held;
+        });
     EXPECT_GT(held, 200);
 }
 
