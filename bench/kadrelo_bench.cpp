@@ -5,7 +5,8 @@
 //
 //   kadrelo_bench [--fast] [--corpus] [--large] [--hard] [--file=PATH] [--repeat=N]
 //                 [--memo=off|on|both] [--memo-mib=N] [--guided=off|on|both]
-//                 [--thresholds=off|on|both] [--threads=LIST] [NAME...]
+//                 [--thresholds=off|on|both] [--proof-numbers=off|on|both]
+//                 [--threads=LIST] [NAME...]
 //
 // --fast      only the quick problems (the ones the signature test runs)
 // --corpus    also a few problems of the shared corpus, when it lies beside
@@ -26,6 +27,10 @@
 // --thresholds=T with the memo, the threshold search (on, the default), every
 //             node returning what the plain search returns (off, shown as
 //             "on/w"), or one row for each
+// --proof-numbers=P with the threshold search, on problems of 15 or more
+//             empty candidates, the proof-number search below the root's
+//             children (on, the default), the threshold search's own
+//             (off, shown as "on/p"), or one row for each
 // --threads=L with the memo, once per thread count of the comma-separated
 //             list L ("all" is every core), e.g. --threads=1,2,4,all; the
 //             totals end with each count's speed-up over the first
@@ -86,13 +91,17 @@ struct Mode {
     int threads;
     bool guided = true;
     bool thresholds = true;
+    bool proof_numbers = true;
 };
 
 std::string mode_name(const Mode& mode) {
     if (!mode.memo) return "off";
     std::string name = "on";
-    if (!mode.guided || !mode.thresholds)
-        name.append("/").append(mode.guided ? "" : "u").append(mode.thresholds ? "" : "w");
+    if (!mode.guided || !mode.thresholds || !mode.proof_numbers)
+        name.append("/")
+            .append(mode.guided ? "" : "u")
+            .append(mode.thresholds ? "" : "w")
+            .append(mode.proof_numbers ? "" : "p");
     if (mode.threads != 1) name.append("/").append(std::to_string(mode.threads)).append("t");
     return name;
 }
@@ -137,6 +146,7 @@ bool solve(const Job& job, const Mode& mode, Memos& memos, Outcome& outcome) {
     s.memo = mode.memo ? &memos.for_problem(s) : nullptr;
     s.guided = mode.guided;
     s.thresholds = mode.thresholds;
+    s.proof_numbers = mode.proof_numbers;
     const auto start = std::chrono::steady_clock::now();
     QuietRoot listener;
     const RootResult result = solve_problem(s, listener, mode.threads);
@@ -190,7 +200,7 @@ int usage() {
         stderr,
         "usage: kadrelo_bench [--fast] [--corpus] [--large] [--hard] [--file=PATH] [--repeat=N] "
         "[--memo=off|on|both] [--memo-mib=N] [--guided=off|on|both] [--thresholds=off|on|both] "
-        "[--threads=1,2,4,all] [NAME...]\n");
+        "[--proof-numbers=off|on|both] [--threads=1,2,4,all] [NAME...]\n");
     return 2;
 }
 
@@ -206,6 +216,7 @@ int main(int argc, char** argv) {
     std::vector<Mode> modes;
     std::vector<bool> guided = {true};
     std::vector<bool> thresholds = {true};
+    std::vector<bool> proof_numbers = {true};
     const int all_threads = available_processors();
     std::vector<std::string> filters;
     std::vector<std::string> files;
@@ -237,6 +248,9 @@ int main(int argc, char** argv) {
             if (!read_switch(arg.substr(std::strlen("--guided=")), guided)) return usage();
         } else if (arg.starts_with("--thresholds=")) {
             if (!read_switch(arg.substr(std::strlen("--thresholds=")), thresholds)) return usage();
+        } else if (arg.starts_with("--proof-numbers=")) {
+            if (!read_switch(arg.substr(std::strlen("--proof-numbers=")), proof_numbers))
+                return usage();
         } else if (arg.starts_with("--threads=")) {
             modes.clear();
             std::string list(arg.substr(std::strlen("--threads=")));
@@ -255,7 +269,8 @@ int main(int argc, char** argv) {
         }
     }
     if (modes.empty()) modes = {{false, 1}, {true, 1}};
-    // Each memo mode once for each guided and threshold setting, plain first.
+    // Each memo mode once for each guided, threshold and proof-number setting,
+    // plain first.
     std::vector<Mode> expanded;
     for (const Mode& mode : modes) {
         if (!mode.memo) {
@@ -263,7 +278,9 @@ int main(int argc, char** argv) {
             continue;
         }
         for (const bool g : guided)
-            for (const bool t : thresholds) expanded.push_back({true, mode.threads, g, t});
+            for (const bool t : thresholds)
+                for (const bool pn : proof_numbers)
+                    expanded.push_back({true, mode.threads, g, t, pn});
     }
     modes = expanded;
 

@@ -60,7 +60,8 @@ std::uint32_t work_class(std::uint64_t work) {
 }  // namespace
 
 Memo::Memo(std::size_t bytes, std::size_t start_bytes)
-    : marks_(std::make_unique<std::atomic<std::uint64_t>[]>(MARK_SLOTS)) {
+    : marks_(std::make_unique<std::atomic<std::uint64_t>[]>(MARK_SLOTS)),
+      proof_table_(std::min(bytes / 4, PROOF_TABLE_MAX_BYTES)) {
     // A power of two of buckets, at least one; where the memory is short, a
     // smaller table rather than none (the memo only ever saves work).
     std::size_t buckets = std::bit_floor(std::max<std::size_t>(bytes / (sizeof(Entry) * WAYS), 1));
@@ -119,6 +120,8 @@ void Memo::prepare(const Stores& s) {
     evictions_.store(0, std::memory_order_relaxed);
     for (std::size_t i = 0; i != MARK_SLOTS; ++i) marks_[i].store(0, std::memory_order_relaxed);
     find_stall_points(s, stall_points_);
+    problem_empties_ = empty_candidates(s);
+    proof_table_.prepare();
 }
 
 BoardKey Memo::board_key_of(const Stores& s) {

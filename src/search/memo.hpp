@@ -51,6 +51,7 @@
 #include <memory>
 
 #include "rules/stall_moves.hpp"
+#include "search/proof_table.hpp"
 #include "search/search_stores.hpp"
 
 namespace kadrelo {
@@ -86,6 +87,11 @@ class Memo {
     // The stall points of the position the memo was last prepared for, which
     // hold in every position searched from it.
     const StallPoints& stall_points() const { return stall_points_; }
+    // The empty candidates of that position.
+    int problem_empties() const { return problem_empties_; }
+
+    // The proof-number search's table, of the same problem.
+    ProofTable& proof_table() { return proof_table_; }
 
     // The board's keys, computed afresh; the search then follows each move
     // with apply_record and restores the saved keys when it takes it back.
@@ -243,7 +249,13 @@ class Memo {
     // what every probe reads.
     alignas(64) std::atomic<std::uint64_t> evictions_ = 0;
     StallPoints stall_points_;  // with the problem's candidates
+    int problem_empties_ = 0;
+    ProofTable proof_table_;
 };
+
+// The proof-number search's table beside a memo takes a quarter of the
+// memo's memory, at most this much.
+constexpr std::size_t PROOF_TABLE_MAX_BYTES = std::size_t{64} << 20;
 
 // The most memory the memo may take for a problem, from its number of
 // candidates; a table that big is mapped, but a problem takes only as much of

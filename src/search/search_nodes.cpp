@@ -1,6 +1,7 @@
 #include "search/search_nodes.hpp"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <utility>
 
@@ -10,6 +11,7 @@
 #include "rules/stall_moves.hpp"
 #include "search/keyed_moves.hpp"
 #include "search/memo.hpp"
+#include "search/proof_table.hpp"
 
 namespace kadrelo {
 namespace {
@@ -132,6 +134,16 @@ void learn_cut_off(Stores& s, Value depth, Point p) {
     s.cut_history.add(Colour == BLACK, p, 1 << (DEPTH_LIMIT - depth) / 3);
 }
 
+// Whether a stone of Colour at p has no opponent stone beside it: a normal
+// move there removes nothing, so the child's key needs no play.
+template <Cell Colour>
+bool beside_no_opponent(const Stores& s, Point p) {
+    constexpr Cell opponent = opponent_of(Colour);
+    const auto& b = s.board;
+    return b[p + UP] != opponent && b[p + RIGHT] != opponent && b[p + DOWN] != opponent &&
+           b[p + LEFT] != opponent;
+}
+
 // Whether the memo already proves a child of the block worth the node's
 // cut-off; the cut-off's value goes into alpha (beta for White). Only moves
 // with no opponent stone beside them are looked at: they remove nothing, so
@@ -140,8 +152,6 @@ template <Cell Colour>
 bool cut_by_stored_child(Stores& s, int block_start, Value depth, Value cap, Value& alpha,
                          Value& beta, Point& best) {
     constexpr bool black = Colour == BLACK;
-    constexpr Cell opponent = opponent_of(Colour);
-    const auto& b = s.board;
     const Memo& memo = *s.memo;
     const auto child_depth = static_cast<Value>(depth + 1);
     const MemoKey at_depth = Memo::quiet_part(Colour, child_depth, cap);
@@ -149,9 +159,7 @@ bool cut_by_stored_child(Stores& s, int block_start, Value depth, Value cap, Val
     for (int i = block_start; i != s.move_store_top; ++i) {
         const MoveEntry& m = s.move_store[i];
         const Point p = m.point;
-        if (m.order_score < 0 || b[p + UP] == opponent || b[p + RIGHT] == opponent ||
-            b[p + DOWN] == opponent || b[p + LEFT] == opponent)
-            continue;
+        if (m.order_score < 0 || !beside_no_opponent<Colour>(s, p)) continue;
         Value bound;
         if (!memo.proves_cut(Memo::quiet_child_key(s, at_depth, p, Colour),
                              Memo::quiet_child_key(s, any_depth, p, Colour), !black, child_depth,
@@ -413,6 +421,77 @@ Value horizon_value(Stores& s, Value passes, Value cap, Value alpha, Value beta)
 using Expand = Value (*)(Stores&, Value, Value, Value, Value, Value, Value, bool, const Guide*,
                          Point&);
 
+// Where the threshold search decides a node before its memo probe: the
+// window beyond the range of values or the cap, the node one stone above the
+// depth limit, the lines held at 0, and the judgement after a pass.
+template <bool BlackToMove>
+bool decided_before_probe(Stores& s, Value depth, Value passes, Value ko_run, Value cap,
+                          Value alpha, Value beta, Value& value) {
+    // No value lies below SCORE_FAIL or above SCORE_FULL, so a window
+    // beyond either is decided before any move. (The root's first moves
+    // meet (-2, -1) as soon as White has refuted one: the plain search
+    // then proves under every other White reply what always holds.)
+    if (beta <= SCORE_FAIL) {
+        value = SCORE_FAIL;
+        return true;
+    }
+    if (alpha >= SCORE_FULL) {
+        value = SCORE_FULL;
+        return true;
+    }
+    // Without a repetition, no value lies above the cap.
+    if (alpha >= cap && !repetition_ahead(BlackToMove, ko_run)) {
+        value = cap;
+        return true;
+    }
+    if (depth == DEPTH_LIMIT - 1) {
+        value = horizon_value < BlackToMove ? BLACK : WHITE > (s, passes, cap, alpha, beta);
+        return true;
+    }
+    if (held_to_limit(s, BlackToMove, depth, passes, ko_run, alpha, beta)) {
+        value = SCORE_UNDECIDED;
+        return true;
+    }
+    return passes == 1 && decided_by_pass<BlackToMove>(s, ko_run, cap, alpha, beta, value);
+}
+
+// Where a node that its memo probe did not decide is decided all the same:
+// by a decisive entry, or where the attacker runs out of stones. (The test
+// costs about what a probe does.)
+template <bool BlackToMove>
+bool decided_after_probe(Stores& s, const MemoKey& any_depth_key, Value depth, Value ko_run,
+                         Value cap, Value alpha, Value beta, Value& value) {
+    Memo::Decisive known;
+    if (s.memo->probe_decisive(any_depth_key, depth, known)) {
+        // A failure is the least value there is.
+        if (known.fails) {
+            value = SCORE_FAIL;
+            return true;
+        }
+        if (known.lower >= beta) {
+            value = known.lower;
+            return true;
+        }
+    }
+    return decided_by_starving<BlackToMove>(s, depth, ko_run, cap, alpha, beta, value);
+}
+
+// The proof-number search answers the null windows of large problems from
+// this depth down (the root's children keep their order of tries) to
+// PROOF_LEAF_DEPTH, where the threshold search takes each node over: its
+// small subtrees cost it less.
+constexpr Value PROOF_FROM_DEPTH = 2;
+constexpr Value PROOF_LEAF_DEPTH = 13;
+
+bool by_proof_numbers(const Stores& s, Value depth) {
+    return s.proof_numbers && depth >= PROOF_FROM_DEPTH && depth < PROOF_LEAF_DEPTH &&
+           s.memo->problem_empties() >= s.proof_numbers_from;
+}
+
+template <bool BlackToMove>
+Value search_by_proof_numbers(Stores& s, Value depth, Value passes, Value ko_run, Value cap,
+                              const MemoKey& key, Value at);
+
 template <bool BlackToMove, Expand expand_node>
 Value search_by_thresholds(Stores& s, Value depth, Value passes, Value ko_run, Value cap,
                            Value alpha, Value beta);
@@ -428,7 +507,6 @@ Value search_node(Stores& s, Value depth, Value passes, Value ko_run, Value cap,
     if (terminal_value(s, depth, passes, ko_run, cap, value)) return value;
     KADRELO_RESTORE_GUARD(s);
     Memo* memo = s.memo;
-    constexpr Cell colour = BlackToMove ? BLACK : WHITE;
     // The root prints the value of each of its children, whatever it is: there
     // the order of tries stays as it is, and the memo answers only exactly.
     const bool order_free = BlackToMove || depth != 1 || passes != 0;
@@ -439,21 +517,9 @@ Value search_node(Stores& s, Value depth, Value passes, Value ko_run, Value cap,
     // at most alpha.
     const bool under_root_child = BlackToMove && depth + passes == 2;
     const auto to_parent = [&](Value v) { return under_root_child ? std::max(v, alpha) : v; };
-    if (tight) {
-        // No value lies below SCORE_FAIL or above SCORE_FULL, so a window
-        // beyond either is decided before any move. (The root's first moves
-        // meet (-2, -1) as soon as White has refuted one: the plain search
-        // then proves under every other White reply what always holds.)
-        if (beta <= SCORE_FAIL) return SCORE_FAIL;
-        if (alpha >= SCORE_FULL) return SCORE_FULL;
-        // Without a repetition, no value lies above the cap.
-        if (alpha >= cap && !repetition_ahead(BlackToMove, ko_run)) return to_parent(cap);
-        if (depth == DEPTH_LIMIT - 1) return horizon_value<colour>(s, passes, cap, alpha, beta);
-        if (held_to_limit(s, BlackToMove, depth, passes, ko_run, alpha, beta))
-            return to_parent(SCORE_UNDECIDED);
-        if (passes == 1 && decided_by_pass<BlackToMove>(s, ko_run, cap, alpha, beta, value))
-            return to_parent(value);
-    }
+    if (tight &&
+        decided_before_probe<BlackToMove>(s, depth, passes, ko_run, cap, alpha, beta, value))
+        return to_parent(value);
     Point best;
     // A node at depth 19 has only children that end at once: a probe would cost
     // it more than it can save.
@@ -478,16 +544,13 @@ Value search_node(Stores& s, Value depth, Value passes, Value ko_run, Value cap,
     MemoKey any_depth_key;
     if (tight) {
         any_depth_key = memo->node_key(s, BlackToMove, Memo::ANY_DEPTH, passes, ko_run, cap);
-        Memo::Decisive known;
-        if (memo->probe_decisive(any_depth_key, depth, known)) {
-            // A failure is the least value there is.
-            if (known.fails) return to_parent(SCORE_FAIL);
-            if (known.lower >= beta) return to_parent(known.lower);
-        }
-        // Only where the memo does not know the node: the test costs about
-        // what a probe does.
-        if (decided_by_starving<BlackToMove>(s, depth, ko_run, cap, alpha, beta, value))
+        if (decided_after_probe<BlackToMove>(s, any_depth_key, depth, ko_run, cap, alpha, beta,
+                                             value))
             return to_parent(value);
+        if (beta - alpha == 1 && by_proof_numbers(s, depth)) {
+            value = search_by_proof_numbers<BlackToMove>(s, depth, passes, ko_run, cap, key, beta);
+            return to_parent(value);
+        }
     }
     const bool spread = s.spread && depth <= SPREAD_DEPTH_MAX;
     if (tight && beta - alpha > 1) {
@@ -563,6 +626,254 @@ Value search_child(Stores& s, Value depth, Value passes, Value ko_run, Value cap
     else
         return search_node<false, expand<WHITE>>(s, depth, passes, ko_run, cap, alpha, beta,
                                                  exclusive);
+}
+
+// The proof-number search. It answers one question about a node, whether its
+// value is at least `at`, and takes up at each turn the node whose answer
+// looks nearest. A yes needs one child's yes at a Black node and every
+// child's at a White node, so the proof number of a Black node is its
+// children's least and of a White node their sum (the disproof numbers the
+// other way round). A node searched for the first time counts 1 for each;
+// among equal counts the guided order decides. The search at a node goes on
+// while its numbers stay below the thresholds its parent gave it: the
+// parent's, or the next best child's and a quarter more, so that two
+// children close to each other do not take turns at every step.
+//
+// It is exact: a node is solved only by values searched in full (ends,
+// judgements, the memo's bounds, the threshold search from PROOF_LEAF_DEPTH
+// down), and it returns what the threshold search may, a bound beyond the
+// window on the side of the answer: the deciding child's where one child
+// decides, the weakest of all its children's where every child must. The
+// graph has no cycles (a stone adds depth, a pass adds a pass), so no node
+// waits on itself. Solved nodes go into the memo too, as the threshold
+// search would store them.
+
+struct ProofChild {
+    Point move;
+    std::int16_t order_score;
+    Value ko_run;
+    Value cap;
+    bool quiet;  // removes nothing: its key needs no play
+    bool seen;   // had numbers when the node took them up
+    MemoKey key;
+    ProofNumbers numbers;
+};
+
+constexpr std::uint32_t PROOF_INFINITE = ProofTable::INFINITE;
+
+constexpr std::uint32_t add_numbers(std::uint32_t a, std::uint32_t b) {
+    if (a == PROOF_INFINITE || b == PROOF_INFINITE) return PROOF_INFINITE;
+    return std::min(a + b, PROOF_INFINITE - 1);
+}
+
+constexpr ProofNumbers answered(bool yes, Value bound) {
+    return yes ? ProofNumbers{0, PROOF_INFINITE, bound} : ProofNumbers{PROOF_INFINITE, 0, bound};
+}
+
+constexpr bool is_solved(const ProofNumbers& n) {
+    return n.proof == 0 || n.disproof == 0;
+}
+
+// The node's answer where it ends, a judgement decides it, or the memo
+// knows it, its position on the board.
+template <bool BlackToMove>
+bool answered_at_once(Stores& s, Value depth, Value passes, Value ko_run, Value cap,
+                      const MemoKey& key, Value at, ProofNumbers& numbers, Point& hint) {
+    const auto alpha = static_cast<Value>(at - 1);
+    Value value;
+    bool known = terminal_value(s, depth, passes, ko_run, cap, value) ||
+                 decided_before_probe<BlackToMove>(s, depth, passes, ko_run, cap, alpha, at, value);
+    if (!known) {
+        ++s.counters.memo_probes;
+        known = s.memo->probe(key, BlackToMove, true, true, alpha, at, value, hint);
+        s.counters.memo_hits += known;
+    }
+    if (!known) {
+        const MemoKey any_depth_key =
+            s.memo->node_key(s, BlackToMove, Memo::ANY_DEPTH, passes, ko_run, cap);
+        known = decided_after_probe<BlackToMove>(s, any_depth_key, depth, ko_run, cap, alpha, at,
+                                                 value);
+    }
+    if (known) numbers = answered(value >= at, value);
+    return known;
+}
+
+template <bool BlackToMove>
+ProofNumbers prove(Stores& s, Value depth, Value passes, Value ko_run, Value cap,
+                   const MemoKey& key, Value at, std::uint32_t proof_limit,
+                   std::uint32_t disproof_limit, bool first_visit) {
+    constexpr bool black = BlackToMove;
+    constexpr Cell colour = black ? BLACK : WHITE;
+    ProofTable& table = s.memo->proof_table();
+    ++s.counters.nodes;
+    const std::uint64_t nodes_before = s.counters.nodes;
+    ProofNumbers numbers;
+    // The memo's best move for the node comes first among equals. Taken up
+    // again, the node asks the memo only: the judgements have not changed.
+    Point hint = NO_MOVE;
+    bool known;
+    if (first_visit) {
+        known = answered_at_once<black>(s, depth, passes, ko_run, cap, key, at, numbers, hint);
+    } else {
+        Value value;
+        ++s.counters.memo_probes;
+        known = s.memo->probe(key, black, true, true, static_cast<Value>(at - 1), at, value, hint);
+        s.counters.memo_hits += known;
+        if (known) numbers = answered(value >= at, value);
+    }
+    if (known) {
+        table.put(key, at, numbers);
+        return numbers;
+    }
+    if (depth >= PROOF_LEAF_DEPTH) {
+        const Value value = search_node<black, expand<colour>>(
+            s, depth, passes, ko_run, cap, static_cast<Value>(at - 1), at, false);
+        numbers = answered(value >= at, value);
+        if (!abandoned(s)) table.put(key, at, numbers);
+        return numbers;
+    }
+    const auto solved = [&](bool yes, Value bound, Point best) {
+        numbers = answered(yes, bound);
+        if (abandoned(s)) return numbers;
+        table.put(key, at, numbers);
+        const std::uint64_t work = s.counters.nodes - nodes_before + 1;
+        const auto alpha = static_cast<Value>(at - 1);
+        s.memo->store(key, alpha, at, bound, work, best);
+        const MemoKey any_depth_key =
+            s.memo->node_key(s, black, Memo::ANY_DEPTH, passes, ko_run, cap);
+        if (yes && bound >= 1) s.memo->store_decisive(any_depth_key, depth, bound, false, work);
+        if (!yes && bound <= SCORE_FAIL)
+            s.memo->store_decisive(any_depth_key, depth, SCORE_FAIL, true, work);
+        return numbers;
+    };
+
+    // The children: the legal moves, then the pass.
+    std::array<ProofChild, CANDIDATE_CAPACITY + 1> children;
+    int count = 0;
+    int ko_count = 0;
+    for (std::uint16_t i = 0; i != s.candidate_count; ++i) {
+        const Point p = s.candidates[i];
+        ++s.counters.classifications;
+        const MoveClass move_class = classify_move<colour>(s, p);
+        if (move_class == MOVE_ILLEGAL) continue;
+        ko_count += move_class != MOVE_NORMAL;
+        ProofChild& c = children[count++];
+        c.move = p;
+        c.order_score =
+            static_cast<std::int16_t>(count_empty_neighbours(s, p) - penalty_of(move_class));
+        c.quiet = move_class == MOVE_NORMAL && beside_no_opponent<colour>(s, p);
+    }
+    // In the guided order: the memo's best move, then by order score, ties by
+    // the history.
+    const auto rank = [&](const ProofChild& c) {
+        if (c.move == hint) return 1 << 30;
+        return (c.order_score + 256) << 16 | s.cut_history.at(black, c.move);
+    };
+    for (int i = 1; i < count; ++i) {
+        const ProofChild c = children[i];
+        const int r = rank(c);
+        int j = i;
+        for (; j > 0 && rank(children[j - 1]) < r; --j) children[j] = children[j - 1];
+        children[j] = c;
+    }
+    const auto child_depth = static_cast<Value>(depth + 1);
+    const MemoKey quiet_part = Memo::quiet_part(colour, child_depth, cap);
+    for (int i = 0; i != count; ++i) {
+        ProofChild& c = children[i];
+        child_parameters<colour>(c.order_score, ko_count, ko_run, cap, c.ko_run, c.cap);
+        if (c.quiet) {
+            c.key = Memo::quiet_child_key(s, quiet_part, c.move, colour);
+        } else {
+            const MemoKey keys = play_keyed<colour>(s, c.move);
+            c.key = s.memo->node_key(s, !black, child_depth, 0, c.ko_run, c.cap);
+            undo_keyed<colour>(s, keys);
+        }
+        table.prefetch(c.key, at);
+    }
+    ProofChild& pass = children[count++];
+    pass = {PASS_MOVE, 0, 0, cap, false, false, {}, {}};
+    pass.key = s.memo->node_key(s, !black, depth, static_cast<Value>(passes + 1), 0, cap);
+    if (hint == PASS_MOVE)
+        std::rotate(children.begin(), children.begin() + count - 1, children.begin() + count);
+    for (int i = 0; i != count; ++i) {
+        ProofChild& c = children[i];
+        c.seen = table.find(c.key, at, c.numbers);
+        if (!c.seen) c.numbers = {1, 1, 0};
+    }
+
+    for (;;) {
+        // Black's nodes need one child's yes, White's one child's no.
+        std::uint32_t proof = black ? PROOF_INFINITE : 0;
+        std::uint32_t disproof = black ? 0 : PROOF_INFINITE;
+        int best = 0;
+        std::uint32_t best_number = PROOF_INFINITE + 1;
+        std::uint32_t second_number = PROOF_INFINITE;
+        for (int i = 0; i != count; ++i) {
+            const ProofNumbers& n = children[i].numbers;
+            proof = black ? std::min(proof, n.proof) : add_numbers(proof, n.proof);
+            disproof = black ? add_numbers(disproof, n.disproof) : std::min(disproof, n.disproof);
+            const std::uint32_t number = black ? n.proof : n.disproof;
+            if (number < best_number) {
+                second_number = best_number;
+                best_number = number;
+                best = i;
+            } else if (number < second_number) {
+                second_number = number;
+            }
+        }
+        if (proof == 0 || disproof == 0) {
+            // The child that decides it, or every child.
+            const bool yes = proof == 0;
+            if (yes == black) return solved(yes, children[best].numbers.bound, children[best].move);
+            Value bound = children[0].numbers.bound;
+            for (int i = 1; i != count; ++i)
+                bound = black ? std::max(bound, children[i].numbers.bound)
+                              : std::min(bound, children[i].numbers.bound);
+            return solved(yes, bound, NO_MOVE);
+        }
+        if (proof >= proof_limit || disproof >= disproof_limit || abandoned(s)) {
+            numbers = {proof, disproof, 0};
+            if (!abandoned(s)) table.put(key, at, numbers);
+            return numbers;
+        }
+        ProofChild& c = children[best];
+        const std::uint32_t next =
+            second_number >= PROOF_INFINITE
+                ? PROOF_INFINITE
+                : std::min(PROOF_INFINITE - 1, second_number + 1 + second_number / 4);
+        std::uint32_t child_proof_limit;
+        std::uint32_t child_disproof_limit;
+        if (black) {
+            child_proof_limit = std::min(proof_limit, std::max(next, c.numbers.proof + 1));
+            child_disproof_limit = disproof_limit == PROOF_INFINITE
+                                       ? PROOF_INFINITE
+                                       : disproof_limit - disproof + c.numbers.disproof;
+        } else {
+            child_disproof_limit = std::min(disproof_limit, std::max(next, c.numbers.disproof + 1));
+            child_proof_limit = proof_limit == PROOF_INFINITE
+                                    ? PROOF_INFINITE
+                                    : proof_limit - proof + c.numbers.proof;
+        }
+        if (c.move == PASS_MOVE) {
+            c.numbers = prove<!black>(s, depth, static_cast<Value>(passes + 1), 0, cap, c.key, at,
+                                      child_proof_limit, child_disproof_limit, !c.seen);
+        } else {
+            const MemoKey keys = play_keyed<colour>(s, c.move);
+            c.numbers = prove<!black>(s, child_depth, 0, c.ko_run, c.cap, c.key, at,
+                                      child_proof_limit, child_disproof_limit, !c.seen);
+            undo_keyed<colour>(s, keys);
+        }
+        c.seen = true;
+    }
+}
+
+template <bool BlackToMove>
+Value search_by_proof_numbers(Stores& s, Value depth, Value passes, Value ko_run, Value cap,
+                              const MemoKey& key, Value at) {
+    const ProofNumbers numbers = prove<BlackToMove>(s, depth, passes, ko_run, cap, key, at,
+                                                    PROOF_INFINITE, PROOF_INFINITE, false);
+    // An abandoned search stops short of an answer; it stores nothing.
+    return is_solved(numbers) && !abandoned(s) ? numbers.bound : SCORE_FAIL;
 }
 
 }  // namespace

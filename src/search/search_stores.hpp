@@ -83,6 +83,14 @@ struct SearchContext {
     // searches, and a node one stone above the depth limit is valued without
     // its children. Off, every node returns what the plain search returns.
     bool thresholds = true;
+    // With the threshold search, on problems of `proof_numbers_from` or more
+    // empty candidates: below the root's children, a null window is answered
+    // by a proof-number search, which takes up first the moves whose proof
+    // looks nearest. Off, by the threshold search's own null-window search
+    // (tests compare the two). Smaller problems keep the threshold search:
+    // they are solved in milliseconds either way, and some took longer.
+    bool proof_numbers = true;
+    int proof_numbers_from = 15;
     // Set by the root when a helper's search has become useless; only searches
     // with a memo look at it.
     const std::atomic<bool>* stop = nullptr;

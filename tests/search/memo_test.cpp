@@ -423,11 +423,13 @@ class NodeBudget final : public NodeAlarm {
 
 // The output, or nothing when the search ran over `budget` nodes.
 std::optional<std::string> solve_within(Stores& s, Memo& memo, bool guided, bool thresholds,
-                                        int threads, std::uint64_t budget) {
+                                        int threads, std::uint64_t budget,
+                                        bool proof_numbers = true) {
     NodeBudget stop;
     s.memo = &memo;
     s.guided = guided;
     s.thresholds = thresholds;
+    s.proof_numbers = proof_numbers;
     s.stop = &stop.over;
     s.alarm = &stop;
     s.alarm_at = s.counters.nodes + budget;
@@ -440,6 +442,7 @@ std::optional<std::string> solve_within(Stores& s, Memo& memo, bool guided, bool
     s.alarm_at = UINT64_MAX;
     s.guided = true;
     s.thresholds = true;
+    s.proof_numbers = true;
     if (stop.over.load(std::memory_order_relaxed)) return std::nullopt;
     return text;
 }
@@ -611,9 +614,10 @@ bool generate_walled_group(std::mt19937& rng, Stores& s) {
     return true;
 }
 
-// The guided threshold search against the plain search (both with the memo),
-// on problems of the size that players bring: the same output, with one
-// thread and with helpers. A problem beyond the node budget is skipped; the
+// The guided threshold search, with the proof-number search below the root's
+// children and without, against the plain search (all with the memo), on
+// problems of the size that players bring: the same output, with one thread
+// and with helpers. A problem beyond the node budget is skipped; the
 // budget is that of a few seconds in an optimised build, and an unoptimised
 // one compares fewer problems.
 TEST(ThresholdSearch, RealSizedProblemsPrintTheSameAsThePlainSearch) {
@@ -637,12 +641,15 @@ TEST(ThresholdSearch, RealSizedProblemsPrintTheSameAsThePlainSearch) {
         ++tried;
         const std::optional<std::string> plain = solve_within(*s, memo, false, false, 1, BUDGET);
         if (!plain) continue;
-        for (const int threads : {1, 3}) {
-            const std::optional<std::string> fast =
-                solve_within(*s, memo, true, true, threads, 4 * BUDGET);
-            ASSERT_TRUE(fast.has_value()) << threads << " threads\n" << diagram(*s, 8, 13);
-            ASSERT_EQ(*fast, *plain) << threads << " threads\n" << diagram(*s, 8, 13);
-        }
+        for (const bool proof_numbers : {false, true})
+            for (const int threads : {1, 3}) {
+                const std::optional<std::string> fast =
+                    solve_within(*s, memo, true, true, threads, 4 * BUDGET, proof_numbers);
+                const std::string trace = std::to_string(threads) + " threads, proof numbers " +
+                                          (proof_numbers ? "on\n" : "off\n") + diagram(*s, 8, 13);
+                ASSERT_TRUE(fast.has_value()) << trace;
+                ASSERT_EQ(*fast, *plain) << trace;
+            }
         ++compared;
         fewest = std::min<int>(fewest, s->candidate_count);
         most = std::max<int>(most, s->candidate_count);

@@ -340,7 +340,15 @@ std::unique_ptr<Memo> make_memo(bool with_memo) {
 struct Method {
     bool guided = true;
     bool thresholds = true;
+    // The proof-number search on problems of every size, not just large ones.
+    bool proof_numbers_everywhere = false;
 };
+
+void set_method(Stores& s, const Method& method) {
+    s.guided = method.guided;
+    s.thresholds = method.thresholds;
+    s.proof_numbers_from = method.proof_numbers_everywhere ? 0 : SearchContext{}.proof_numbers_from;
+}
 
 bool check_root(Stores& s, bool with_memo, Method method, int threads) {
     const Stores original = s;
@@ -356,8 +364,7 @@ bool check_root(Stores& s, bool with_memo, Method method, int threads) {
 
     const auto memo = make_memo(with_memo);
     s.memo = memo.get();
-    s.guided = method.guided;
-    s.thresholds = method.thresholds;
+    set_method(s, method);
     std::string text;
     Console out = Console::to_string(text);
     ProgressLines progress(out);
@@ -450,8 +457,7 @@ bool check_inner_node(Stores& s, Generator& g, bool with_memo, Method method) {
     const auto memo = make_memo(with_memo);
     if (memo) memo->prepare(s);
     s.memo = memo.get();
-    s.guided = method.guided;
-    s.thresholds = method.thresholds;
+    set_method(s, method);
     for (const auto& [d, v] : values) {
         SCOPED_TRACE("side " + std::to_string(side) + " depth " + std::to_string(d) + " passes " +
                      std::to_string(passes) + " ko_run " + std::to_string(ko_run) + " cap " +
@@ -500,6 +506,8 @@ std::string setting_name(const testing::TestParamInfo<Setting>& info) {
     return std::string(kinds[info.param.kind]) + (info.param.with_memo ? "WithMemo" : "") +
            (info.param.with_memo && !info.param.method.guided ? "InPlainOrder" : "") +
            (info.param.with_memo && !info.param.method.thresholds ? "WithoutThresholds" : "") +
+           (info.param.with_memo && info.param.method.proof_numbers_everywhere ? "WithProofNumbers"
+                                                                               : "") +
            (info.param.threads > 1 ? std::to_string(info.param.threads) + "Threads" : "");
 }
 
@@ -521,7 +529,11 @@ INSTANTIATE_TEST_SUITE_P(
                     Setting{0, true, 1}, Setting{1, true, 1}, Setting{2, true, 1},
                     Setting{0, true, 4}, Setting{2, true, 4}, Setting{0, true, 1, {false, true}},
                     Setting{2, true, 1, {false, true}}, Setting{0, true, 1, {true, false}},
-                    Setting{2, true, 1, {true, false}}, Setting{2, true, 4, {false, false}}),
+                    Setting{2, true, 1, {true, false}}, Setting{2, true, 4, {false, false}},
+                    Setting{0, true, 1, {true, true, true}},
+                    Setting{1, true, 1, {true, true, true}},
+                    Setting{2, true, 1, {true, true, true}},
+                    Setting{0, true, 4, {true, true, true}}),
     setting_name);
 
 class InnerNodeReferenceTest : public testing::TestWithParam<Setting> {};
@@ -537,7 +549,10 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(Setting{0, false, 1}, Setting{1, false, 1}, Setting{2, false, 1},
                     Setting{0, true, 1}, Setting{1, true, 1}, Setting{2, true, 1},
                     Setting{0, true, 1, {false, true}}, Setting{2, true, 1, {false, true}},
-                    Setting{0, true, 1, {true, false}}, Setting{2, true, 1, {true, false}}),
+                    Setting{0, true, 1, {true, false}}, Setting{2, true, 1, {true, false}},
+                    Setting{0, true, 1, {true, true, true}},
+                    Setting{1, true, 1, {true, true, true}},
+                    Setting{2, true, 1, {true, true, true}}),
     setting_name);
 
 }  // namespace

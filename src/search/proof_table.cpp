@@ -1,0 +1,101 @@
+#include "search/proof_table.hpp"
+
+#include <sys/mman.h>
+
+#include <bit>
+#include <new>
+
+namespace kadrelo {
+namespace {
+
+constexpr std::uint64_t mix(std::uint64_t z) {
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+    return z ^ (z >> 31);
+}
+
+constexpr unsigned DISPROOF_SHIFT = 24;
+constexpr unsigned BOUND_SHIFT = 48;
+constexpr unsigned GENERATION_SHIFT = 56;
+// A bound is a value from SCORE_FAIL up, kept from this offset.
+constexpr int BOUND_OFFSET = 1;
+
+}  // namespace
+
+ProofTable::ProofTable(std::size_t bytes) {
+    std::size_t buckets = std::bit_floor(std::max<std::size_t>(bytes / (sizeof(Entry) * WAYS), 1));
+    void* memory = MAP_FAILED;
+    for (;; buckets /= 2) {
+        mapped_bytes_ = buckets * WAYS * sizeof(Entry);
+        // Mapped afresh, the table is zero: every entry reads as empty.
+        memory = mmap(nullptr, mapped_bytes_, PROT_READ | PROT_WRITE,
+                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (memory != MAP_FAILED || buckets == 1) break;
+    }
+    if (memory == MAP_FAILED) throw std::bad_alloc();
+    mapping_ = memory;
+    entries_ = static_cast<Entry*>(memory);
+    bucket_mask_ = buckets - 1;
+}
+
+ProofTable::~ProofTable() {
+    munmap(mapping_, mapped_bytes_);
+}
+
+void ProofTable::prepare() {
+    if (++generation_ != 0) return;
+    // Once in 255 problems the count wraps and the table is cleared.
+    for (std::size_t i = 0; i != (bucket_mask_ + 1) * WAYS; ++i) {
+        store(entries_[i].check, 0);
+        store(entries_[i].data, 0);
+    }
+    generation_ = 1;
+}
+
+BoardKey ProofTable::mixed(const BoardKey& key, Value at) {
+    const auto question = static_cast<std::uint64_t>(at + 0x100);
+    return {key.a ^ mix(question), key.b ^ mix(question * 0x9e3779b97f4a7c15ULL)};
+}
+
+bool ProofTable::find(const BoardKey& key, Value at, ProofNumbers& numbers) const {
+    const BoardKey k = mixed(key, at);
+    const Entry* slots = bucket(k.a);
+    for (std::size_t w = 0; w != WAYS; ++w) {
+        const std::uint64_t data = load(slots[w].data);
+        if ((load(slots[w].check) ^ data) != k.b || data >> GENERATION_SHIFT != generation_)
+            continue;
+        numbers.proof = static_cast<std::uint32_t>(data & INFINITE);
+        numbers.disproof = static_cast<std::uint32_t>(data >> DISPROOF_SHIFT & INFINITE);
+        numbers.bound =
+            static_cast<Value>(static_cast<int>(data >> BOUND_SHIFT & 0xff) - BOUND_OFFSET);
+        return true;
+    }
+    return false;
+}
+
+void ProofTable::put(const BoardKey& key, Value at, const ProofNumbers& numbers) {
+    const BoardKey k = mixed(key, at);
+    Entry* slots = bucket(k.a);
+    // The node's own entry, else a stale one, else the one with less work in
+    // it: the larger numbers tell the larger subtrees.
+    const auto work = [](std::uint64_t data) {
+        return (data & INFINITE) + (data >> DISPROOF_SHIFT & INFINITE);
+    };
+    Entry* slot = nullptr;
+    for (std::size_t w = 0; w != WAYS && slot == nullptr; ++w) {
+        const std::uint64_t data = load(slots[w].data);
+        if ((load(slots[w].check) ^ data) == k.b || data >> GENERATION_SHIFT != generation_)
+            slot = &slots[w];
+    }
+    if (slot == nullptr)
+        slot = work(load(slots[0].data)) <= work(load(slots[1].data)) ? &slots[0] : &slots[1];
+    const std::uint64_t data = static_cast<std::uint64_t>(numbers.proof) |
+                               static_cast<std::uint64_t>(numbers.disproof) << DISPROOF_SHIFT |
+                               static_cast<std::uint64_t>(numbers.bound + BOUND_OFFSET)
+                                   << BOUND_SHIFT |
+                               static_cast<std::uint64_t>(generation_) << GENERATION_SHIFT;
+    store(slot->data, data);
+    store(slot->check, k.b ^ data);
+}
+
+}  // namespace kadrelo

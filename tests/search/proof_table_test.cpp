@@ -1,0 +1,64 @@
+#include "search/proof_table.hpp"
+
+#include <gtest/gtest.h>
+
+#include "search/search_nodes.hpp"
+
+namespace kadrelo::test {
+namespace {
+
+constexpr std::uint32_t INFINITE = ProofTable::INFINITE;
+
+// A table of one bucket: every key meets every other.
+class ProofTableTest : public testing::Test {
+  protected:
+    ProofTableTest() { table.prepare(); }
+    ProofTable table{32};
+    static constexpr BoardKey KEY = {0x1234, 0x5678};
+    static constexpr BoardKey OTHER = {0x9abc, 0xdef0};
+};
+
+TEST_F(ProofTableTest, KeepsEachAnswerWithItsNumbersAndBound) {
+    const ProofNumbers cases[] = {
+        {0, INFINITE, SCORE_FULL},  // a yes with the greatest bound
+        {INFINITE, 0, SCORE_FAIL},  // a no with the least
+        {0, INFINITE, 97},
+        {INFINITE - 1, INFINITE - 1, 0},  // saturated, not solved
+        {1, 1, 0},
+    };
+    for (const ProofNumbers& c : cases) {
+        table.put(KEY, 1, c);
+        ProofNumbers read{};
+        ASSERT_TRUE(table.find(KEY, 1, read));
+        EXPECT_EQ(read.proof, c.proof);
+        EXPECT_EQ(read.disproof, c.disproof);
+        EXPECT_EQ(read.bound, c.bound);
+    }
+}
+
+TEST_F(ProofTableTest, TellsQuestionsNodesAndProblemsApart) {
+    table.put(KEY, 1, {0, INFINITE, 100});
+    ProofNumbers read{};
+    EXPECT_FALSE(table.find(KEY, 0, read));  // another question about the node
+    EXPECT_FALSE(table.find(OTHER, 1, read));
+    table.put(OTHER, 1, {3, 4, 0});
+    EXPECT_TRUE(table.find(KEY, 1, read));  // both fit the bucket's two ways
+    EXPECT_TRUE(table.find(OTHER, 1, read));
+    table.prepare();
+    EXPECT_FALSE(table.find(KEY, 1, read));
+    EXPECT_FALSE(table.find(OTHER, 1, read));
+}
+
+TEST_F(ProofTableTest, TheEntryWithLessWorkGivesWay) {
+    constexpr BoardKey THIRD = {0x1111, 0x2222};
+    table.put(KEY, 1, {40, 50, 0});
+    table.put(OTHER, 1, {2, 3, 0});
+    table.put(THIRD, 1, {1, 1, 0});
+    ProofNumbers read{};
+    EXPECT_TRUE(table.find(KEY, 1, read));
+    EXPECT_FALSE(table.find(OTHER, 1, read));
+    EXPECT_TRUE(table.find(THIRD, 1, read));
+}
+
+}  // namespace
+}  // namespace kadrelo::test
