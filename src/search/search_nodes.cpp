@@ -49,27 +49,40 @@ const Memo* memo_to_prefetch(const Stores& s, Value depth) {
     return depth + 1 < DEPTH_LIMIT - 1 ? s.memo : nullptr;
 }
 
-// Pushes the legal moves of Colour as a block on the move store, in
-// candidate order; returns the ko count. With a memo, the entries of the
-// children start loading now, so that their probes find them in the cache.
-template <Cell Colour>
-int build_move_list(Stores& s, const Memo* prefetch, Value depth, Value cap) {
+// Calls visit(p, class) for each legal move of Colour, in candidate order;
+// returns the ko count.
+template <Cell Colour, typename Visit>
+int visit_legal_moves(Stores& s, Visit visit) {
     int ko_count = 0;
-    const MemoKey quiet_part = prefetch != nullptr
-                                   ? Memo::quiet_part(Colour, static_cast<Value>(depth + 1), cap)
-                                   : MemoKey{};
     for (std::uint16_t i = 0; i != s.candidate_count; ++i) {
         const Point p = s.candidates[i];
         ++s.counters.classifications;
         const MoveClass move_class = classify_move<Colour>(s, p);
         if (move_class == MOVE_ILLEGAL) continue;
         ko_count += move_class != MOVE_NORMAL;
-        if (prefetch != nullptr && move_class == MOVE_NORMAL)
-            prefetch->prefetch(Memo::quiet_child_key(s, quiet_part, p, Colour));
-        s.move_store[s.move_store_top++] = {
-            p, static_cast<std::int16_t>(count_empty_neighbours(s, p) - penalty_of(move_class))};
+        visit(p, move_class);
     }
     return ko_count;
+}
+
+// A legal move's order score: its empty neighbours, less its ko penalty.
+inline std::int16_t order_score_of(const Stores& s, Point p, MoveClass move_class) {
+    return static_cast<std::int16_t>(count_empty_neighbours(s, p) - penalty_of(move_class));
+}
+
+// Pushes the legal moves of Colour as a block on the move store, in
+// candidate order; returns the ko count. With a memo, the entries of the
+// children start loading now, so that their probes find them in the cache.
+template <Cell Colour>
+int build_move_list(Stores& s, const Memo* prefetch, Value depth, Value cap) {
+    const MemoKey quiet_part = prefetch != nullptr
+                                   ? Memo::quiet_part(Colour, static_cast<Value>(depth + 1), cap)
+                                   : MemoKey{};
+    return visit_legal_moves<Colour>(s, [&](Point p, MoveClass move_class) {
+        if (prefetch != nullptr && move_class == MOVE_NORMAL)
+            prefetch->prefetch(Memo::quiet_child_key(s, quiet_part, p, Colour));
+        s.move_store[s.move_store_top++] = {p, order_score_of(s, p, move_class)};
+    });
 }
 
 // Returned instead of a value by a child searched exclusively that another
@@ -118,11 +131,16 @@ struct Guide {
 // history. (History first gained more on some problems and lost three times
 // the nodes on others; killer moves per depth cost more than they saved.)
 template <Cell Colour>
+int guided_rank(const Stores& s, Point p, std::int16_t order_score, Point hint) {
+    if (p == hint) return 1 << 30;
+    return (order_score + 256) << 16 | s.cut_history.at(Colour == BLACK, p);
+}
+
+template <Cell Colour>
 int pick_guided(const Stores& s, int block_start, int active_end, Point hint) {
     return pick_move(block_start, active_end, [&](int i) {
         const MoveEntry& m = s.move_store[i];
-        if (m.point == hint) return 1 << 30;
-        return (m.order_score + 256) << 16 | s.cut_history.at(Colour == BLACK, m.point);
+        return guided_rank<Colour>(s, m.point, m.order_score, hint);
     });
 }
 
@@ -444,8 +462,9 @@ bool decided_before_probe(Stores& s, Value depth, Value passes, Value ko_run, Va
         value = cap;
         return true;
     }
+    constexpr Cell colour = BlackToMove ? BLACK : WHITE;
     if (depth == DEPTH_LIMIT - 1) {
-        value = horizon_value < BlackToMove ? BLACK : WHITE > (s, passes, cap, alpha, beta);
+        value = horizon_value<colour>(s, passes, cap, alpha, beta);
         return true;
     }
     if (held_to_limit(s, BlackToMove, depth, passes, ko_run, alpha, beta)) {
@@ -495,6 +514,19 @@ Value search_by_proof_numbers(Stores& s, Value depth, Value passes, Value ko_run
 template <bool BlackToMove, Expand expand_node>
 Value search_by_thresholds(Stores& s, Value depth, Value passes, Value ko_run, Value cap,
                            Value alpha, Value beta);
+
+// Stores a node's searched result; with the node's key at any depth (where
+// the threshold search may return bounds beyond the window), also what it
+// proves beyond the depth limit's reach: results beyond the window bound the
+// value on their side.
+void store_searched(Memo& memo, const MemoKey& key, const MemoKey* any_depth_key, Value depth,
+                    Value alpha, Value beta, Value value, std::uint64_t work, Point best) {
+    memo.store(key, alpha, beta, value, work, best);
+    if (any_depth_key == nullptr) return;
+    if (value > alpha && value >= 1) memo.store_decisive(*any_depth_key, depth, value, false, work);
+    if (value < beta && value <= SCORE_FAIL)
+        memo.store_decisive(*any_depth_key, depth, SCORE_FAIL, true, work);
+}
 
 // The node around its expansion: counting, the terminal tests, and the memo.
 // An exclusive call of a node that another thread is searching returns
@@ -573,15 +605,9 @@ Value search_node(Stores& s, Value depth, Value passes, Value ko_run, Value cap,
     value =
         expand_node(s, depth, passes, ko_run, cap, alpha, beta, spread && order_free, &guide, best);
     if (marked) memo->release(key);
-    if (!abandoned(s)) {
-        const std::uint64_t work = s.counters.nodes - nodes_before;
-        memo->store(key, alpha, beta, value, work, best);
-        // Results beyond the window bound the value on their side.
-        if (tight && value > alpha && value >= 1)
-            memo->store_decisive(any_depth_key, depth, value, false, work);
-        if (tight && value < beta && value <= SCORE_FAIL)
-            memo->store_decisive(any_depth_key, depth, SCORE_FAIL, true, work);
-    }
+    if (!abandoned(s))
+        store_searched(*memo, key, tight ? &any_depth_key : nullptr, depth, alpha, beta, value,
+                       s.counters.nodes - nodes_before, best);
     return to_parent(value);
 }
 
@@ -736,38 +762,25 @@ ProofNumbers prove(Stores& s, Value depth, Value passes, Value ko_run, Value cap
         numbers = answered(yes, bound);
         if (abandoned(s)) return numbers;
         table.put(key, at, numbers);
-        const std::uint64_t work = s.counters.nodes - nodes_before + 1;
-        const auto alpha = static_cast<Value>(at - 1);
-        s.memo->store(key, alpha, at, bound, work, best);
         const MemoKey any_depth_key =
             s.memo->node_key(s, black, Memo::ANY_DEPTH, passes, ko_run, cap);
-        if (yes && bound >= 1) s.memo->store_decisive(any_depth_key, depth, bound, false, work);
-        if (!yes && bound <= SCORE_FAIL)
-            s.memo->store_decisive(any_depth_key, depth, SCORE_FAIL, true, work);
+        store_searched(*s.memo, key, &any_depth_key, depth, static_cast<Value>(at - 1), at, bound,
+                       s.counters.nodes - nodes_before + 1, best);
         return numbers;
     };
 
     // The children: the legal moves, then the pass.
     std::array<ProofChild, CANDIDATE_CAPACITY + 1> children;
     int count = 0;
-    int ko_count = 0;
-    for (std::uint16_t i = 0; i != s.candidate_count; ++i) {
-        const Point p = s.candidates[i];
-        ++s.counters.classifications;
-        const MoveClass move_class = classify_move<colour>(s, p);
-        if (move_class == MOVE_ILLEGAL) continue;
-        ko_count += move_class != MOVE_NORMAL;
+    const int ko_count = visit_legal_moves<colour>(s, [&](Point p, MoveClass move_class) {
         ProofChild& c = children[count++];
         c.move = p;
-        c.order_score =
-            static_cast<std::int16_t>(count_empty_neighbours(s, p) - penalty_of(move_class));
+        c.order_score = order_score_of(s, p, move_class);
         c.quiet = move_class == MOVE_NORMAL && beside_no_opponent<colour>(s, p);
-    }
-    // In the guided order: the memo's best move, then by order score, ties by
-    // the history.
+    });
+    // In the guided order.
     const auto rank = [&](const ProofChild& c) {
-        if (c.move == hint) return 1 << 30;
-        return (c.order_score + 256) << 16 | s.cut_history.at(black, c.move);
+        return guided_rank<colour>(s, c.move, c.order_score, hint);
     };
     for (int i = 1; i < count; ++i) {
         const ProofChild c = children[i];
