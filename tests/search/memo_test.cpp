@@ -635,6 +635,7 @@ TEST(ThresholdSearch, RealSizedProblemsPrintTheSameAsThePlainSearch) {
     int tried = 0;
     int fewest = CANDIDATE_CAPACITY;
     int most = 0;
+    std::uint64_t one_thread_nodes[2] = {0, 0};  // proof numbers off, on
     while (compared < WANTED && tried < TRIES) {
         auto s = std::make_unique<Stores>();
         if (!generate_walled_group(rng, *s)) continue;
@@ -643,8 +644,11 @@ TEST(ThresholdSearch, RealSizedProblemsPrintTheSameAsThePlainSearch) {
         if (!plain) continue;
         for (const bool proof_numbers : {false, true})
             for (const int threads : {1, 3}) {
+                const std::uint64_t nodes_before = s->counters.nodes;
                 const std::optional<std::string> fast =
                     solve_within(*s, memo, true, true, threads, 4 * BUDGET, proof_numbers);
+                if (threads == 1)
+                    one_thread_nodes[proof_numbers] += s->counters.nodes - nodes_before;
                 const std::string trace = std::to_string(threads) + " threads, proof numbers " +
                                           (proof_numbers ? "on\n" : "off\n") + diagram(*s, 8, 13);
                 ASSERT_TRUE(fast.has_value()) << trace;
@@ -655,6 +659,8 @@ TEST(ThresholdSearch, RealSizedProblemsPrintTheSameAsThePlainSearch) {
         most = std::max<int>(most, s->candidate_count);
     }
     EXPECT_GE(compared, WANTED) << "of " << tried;
+    // The proof-number search took part: it searches other nodes.
+    EXPECT_NE(one_thread_nodes[true], one_thread_nodes[false]);
     RecordProperty("compared", compared);
     RecordProperty("tried", tried);
     RecordProperty("empty_points", std::to_string(fewest) + "-" + std::to_string(most));
