@@ -635,7 +635,6 @@ TEST(ThresholdSearch, RealSizedProblemsPrintTheSameAsThePlainSearch) {
     int tried = 0;
     int fewest = CANDIDATE_CAPACITY;
     int most = 0;
-    std::uint64_t one_thread_nodes[2] = {0, 0};  // proof numbers off, on
     while (compared < WANTED && tried < TRIES) {
         auto s = std::make_unique<Stores>();
         if (!generate_walled_group(rng, *s)) continue;
@@ -644,11 +643,8 @@ TEST(ThresholdSearch, RealSizedProblemsPrintTheSameAsThePlainSearch) {
         if (!plain) continue;
         for (const bool proof_numbers : {false, true})
             for (const int threads : {1, 3}) {
-                const std::uint64_t nodes_before = s->counters.nodes;
                 const std::optional<std::string> fast =
                     solve_within(*s, memo, true, true, threads, 4 * BUDGET, proof_numbers);
-                if (threads == 1)
-                    one_thread_nodes[proof_numbers] += s->counters.nodes - nodes_before;
                 const std::string trace = std::to_string(threads) + " threads, proof numbers " +
                                           (proof_numbers ? "on\n" : "off\n") + diagram(*s, 8, 13);
                 ASSERT_TRUE(fast.has_value()) << trace;
@@ -659,11 +655,31 @@ TEST(ThresholdSearch, RealSizedProblemsPrintTheSameAsThePlainSearch) {
         most = std::max<int>(most, s->candidate_count);
     }
     EXPECT_GE(compared, WANTED) << "of " << tried;
-    // The proof-number search took part: it searches other nodes.
-    EXPECT_NE(one_thread_nodes[true], one_thread_nodes[false]);
     RecordProperty("compared", compared);
     RecordProperty("tried", tried);
     RecordProperty("empty_points", std::to_string(fewest) + "-" + std::to_string(most));
+}
+
+// The proof-number search takes part on real-sized problems: with it, the
+// search visits other nodes than without it (the outputs are compared above).
+TEST(ProofNumberSearch, TakesPartOnRealSizedProblems) {
+    std::mt19937 rng(2112);
+    Memo memo(std::size_t{1} << 22);
+    bool differs = false;
+    for (int tried = 0; !differs && tried < 100;) {
+        auto s = std::make_unique<Stores>();
+        if (!generate_walled_group(rng, *s)) continue;
+        ++tried;
+        std::uint64_t nodes[2];
+        bool within = true;
+        for (const bool proof_numbers : {false, true}) {
+            const std::uint64_t before = s->counters.nodes;
+            within = within && solve_within(*s, memo, true, true, 1, 100000, proof_numbers);
+            nodes[proof_numbers] = s->counters.nodes - before;
+        }
+        differs = within && nodes[0] != nodes[1];
+    }
+    EXPECT_TRUE(differs);
 }
 
 // The guided search against the plain order of tries, both with the memo, on
