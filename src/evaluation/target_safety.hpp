@@ -111,7 +111,7 @@ class MarkedLiberties {
                     if (!candidate[n]) continue;
                     if ((b_[n + UP] & Colour) != 0 && (b_[n + RIGHT] & Colour) != 0 &&
                         (b_[n + DOWN] & Colour) != 0 && (b_[n + LEFT] & Colour) != 0) {
-                        if (eye_like_ != MAX_EYES) eyes_[eye_like_] = static_cast<Point>(n);
+                        if (eye_like_ < MAX_EYES) eyes_[eye_like_] = static_cast<Point>(n);
                         ++eye_like_;
                     } else
                         ++filled_by_stones_;

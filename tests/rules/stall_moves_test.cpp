@@ -245,6 +245,24 @@ TEST(MarkedLiberties, FloorCountsWhatNoStoneCanTake) {
     }
 }
 
+// More eye-like liberties than the sure-eye count keeps: every one is still
+// counted and unmarked again, and no more than those kept are sure eyes.
+TEST(MarkedLiberties, ManyEyeLikeLibertiesStayWithinTheirStore) {
+    auto s = coloured(
+        {"+ X + X + X + X + X + X +", "X X X X X X X X X X X X X", "+ X + X + X + X + X + X +",
+         "X X X X X X X X X X X X X", "O O O O O O O O O O O O O"},
+        BLACK, pt(1, 2));
+    StallPoints points;
+    find_stall_points(*s, points);
+    const auto before = s->board;
+    {
+        const MarkedLiberties<BLACK> liberties(*s, points.candidate);
+        EXPECT_EQ(liberties.count(), 14);
+        EXPECT_LE(liberties.sure_eyes(), 8);
+    }
+    EXPECT_EQ(s->board, before);
+}
+
 // The longest sequence of legal stones of `attacker` up to `most`, the
 // target's side passing throughout, every such sequence played out; -1
 // where one takes the target or leaves it judged unsafe.
