@@ -33,7 +33,9 @@
 //             (off, shown as "on/p"), or one row for each
 // --threads=L with the memo, once per thread count of the comma-separated
 //             list L ("all" is every core), e.g. --threads=1,2,4,all; the
-//             totals end with each count's speed-up over the first
+//             totals end with each count's speed-up over the first. Without
+//             --memo it leaves the plain search out; options may come in any
+//             order
 // NAME...     only the problems whose name contains one of these words
 #include <algorithm>
 #include <chrono>
@@ -213,7 +215,12 @@ int main(int argc, char** argv) {
     bool large = false;
     int repeat = 1;
     std::size_t memo_mib = 0;
-    std::vector<Mode> modes;
+    // Which memo settings (plain, with the memo) and, with the memo, which
+    // thread counts; each option says its own part, in any order.
+    std::vector<bool> memo = {false, true};
+    bool memo_given = false;
+    std::vector<int> thread_counts = {1};
+    bool threads_given = false;
     std::vector<bool> guided = {true};
     std::vector<bool> thresholds = {true};
     std::vector<bool> proof_numbers = {true};
@@ -238,12 +245,9 @@ int main(int argc, char** argv) {
         } else if (arg.starts_with("--memo-mib=")) {
             memo_mib = std::strtoull(argv[i] + std::strlen("--memo-mib="), nullptr, 10);
             if (memo_mib == 0) return usage();
-        } else if (arg == "--memo=off") {
-            modes = {{false, 1}};
-        } else if (arg == "--memo=on") {
-            modes = {{true, 1}};
-        } else if (arg == "--memo=both") {
-            modes = {{false, 1}, {true, 1}};
+        } else if (arg.starts_with("--memo=")) {
+            if (!read_switch(arg.substr(std::strlen("--memo=")), memo)) return usage();
+            memo_given = true;
         } else if (arg.starts_with("--guided=")) {
             if (!read_switch(arg.substr(std::strlen("--guided=")), guided)) return usage();
         } else if (arg.starts_with("--thresholds=")) {
@@ -252,14 +256,15 @@ int main(int argc, char** argv) {
             if (!read_switch(arg.substr(std::strlen("--proof-numbers=")), proof_numbers))
                 return usage();
         } else if (arg.starts_with("--threads=")) {
-            modes.clear();
+            thread_counts.clear();
+            threads_given = true;
             std::string list(arg.substr(std::strlen("--threads=")));
             for (std::size_t at = 0; at <= list.size();) {
                 const std::size_t comma = std::min(list.find(',', at), list.size());
                 const std::string item = list.substr(at, comma - at);
                 const int threads = item == "all" ? all_threads : std::atoi(item.c_str());
                 if (threads < 1) return usage();
-                modes.push_back({true, threads});
+                thread_counts.push_back(threads);
                 at = comma + 1;
             }
         } else if (arg.starts_with("--")) {
@@ -268,21 +273,21 @@ int main(int argc, char** argv) {
             filters.emplace_back(arg);
         }
     }
-    if (modes.empty()) modes = {{false, 1}, {true, 1}};
-    // Each memo mode once for each guided, threshold and proof-number setting,
-    // plain first.
-    std::vector<Mode> expanded;
-    for (const Mode& mode : modes) {
-        if (!mode.memo) {
-            expanded.push_back(mode);
+    // Thread counts are the memo's: alone, they leave the plain search out.
+    if (threads_given && !memo_given) memo = {true};
+    // The plain search once, then with the memo once for each thread count and
+    // each guided, threshold and proof-number setting.
+    std::vector<Mode> modes;
+    for (const bool with_memo : memo) {
+        if (!with_memo) {
+            modes.push_back({false, 1});
             continue;
         }
-        for (const bool g : guided)
-            for (const bool t : thresholds)
-                for (const bool pn : proof_numbers)
-                    expanded.push_back({true, mode.threads, g, t, pn});
+        for (const int threads : thread_counts)
+            for (const bool g : guided)
+                for (const bool t : thresholds)
+                    for (const bool pn : proof_numbers) modes.push_back({true, threads, g, t, pn});
     }
-    modes = expanded;
 
     const std::filesystem::path source = KADRELO_SOURCE_DIR;
     std::vector<Job> jobs;
