@@ -23,12 +23,6 @@
 
 namespace kadrelo {
 
-struct ProofNumbers {
-    std::uint32_t proof;
-    std::uint32_t disproof;
-    Value bound;  // once solved: a yes's lower bound, a no's upper bound
-};
-
 class ProofTable {
   public:
     // Numbers saturate below this, which marks the solved side.

@@ -501,6 +501,7 @@ bool decided_after_probe(Stores& s, const MemoKey& any_depth_key, Value depth, V
 // small subtrees cost it less.
 constexpr Value PROOF_FROM_DEPTH = 2;
 constexpr Value PROOF_LEAF_DEPTH = 13;
+static_assert(2 * (PROOF_LEAF_DEPTH - PROOF_FROM_DEPTH) <= PROOF_PATH_NODES);
 
 bool by_proof_numbers(const Stores& s, Value depth) {
     return s.proof_numbers && depth >= PROOF_FROM_DEPTH && depth < PROOF_LEAF_DEPTH &&
@@ -674,17 +675,6 @@ Value search_child(Stores& s, Value depth, Value passes, Value ko_run, Value cap
 // waits on itself. Solved nodes go into the memo too, as the threshold
 // search would store them.
 
-struct ProofChild {
-    Point move;
-    std::int16_t order_score;
-    Value ko_run;
-    Value cap;
-    bool quiet;  // removes nothing: its key needs no play
-    bool seen;   // had numbers when the node took them up
-    MemoKey key;
-    ProofNumbers numbers;
-};
-
 constexpr std::uint32_t PROOF_INFINITE = ProofTable::INFINITE;
 
 constexpr std::uint32_t add_numbers(std::uint32_t a, std::uint32_t b) {
@@ -770,23 +760,27 @@ ProofNumbers prove(Stores& s, Value depth, Value passes, Value ko_run, Value cap
     };
 
     // The children: the legal moves, then the pass.
-    std::array<ProofChild, CANDIDATE_CAPACITY + 1> children;
+    // On the store of the path's children, above the parent's; popped on return.
+    ProofChild* const children = &s.proof_children[s.proof_children_top];
+    struct Pop {
+        Stores& s;
+        std::uint16_t top;
+        ~Pop() { s.proof_children_top = top; }
+    } pop{s, s.proof_children_top};
     int count = 0;
     const int ko_count = visit_legal_moves<colour>(s, [&](Point p, MoveClass move_class) {
         ProofChild& c = children[count++];
         c.move = p;
         c.order_score = order_score_of(s, p, move_class);
+        c.rank = guided_rank<colour>(s, p, c.order_score, hint);
         c.quiet = move_class == MOVE_NORMAL && beside_no_opponent<colour>(s, p);
     });
+    s.proof_children_top = static_cast<std::uint16_t>(s.proof_children_top + count + 1);
     // In the guided order.
-    const auto rank = [&](const ProofChild& c) {
-        return guided_rank<colour>(s, c.move, c.order_score, hint);
-    };
     for (int i = 1; i < count; ++i) {
         const ProofChild c = children[i];
-        const int r = rank(c);
         int j = i;
-        for (; j > 0 && rank(children[j - 1]) < r; --j) children[j] = children[j - 1];
+        for (; j > 0 && children[j - 1].rank < c.rank; --j) children[j] = children[j - 1];
         children[j] = c;
     }
     const auto child_depth = static_cast<Value>(depth + 1);
@@ -804,10 +798,9 @@ ProofNumbers prove(Stores& s, Value depth, Value passes, Value ko_run, Value cap
         table.prefetch(c.key, at);
     }
     ProofChild& pass = children[count++];
-    pass = {PASS_MOVE, 0, 0, cap, false, false, {}, {}};
+    pass = {PASS_MOVE, 0, 0, 0, cap, false, false, {}, {}};
     pass.key = s.memo->node_key(s, !black, depth, static_cast<Value>(passes + 1), 0, cap);
-    if (hint == PASS_MOVE)
-        std::rotate(children.begin(), children.begin() + count - 1, children.begin() + count);
+    if (hint == PASS_MOVE) std::rotate(children, children + count - 1, children + count);
     for (int i = 0; i != count; ++i) {
         ProofChild& c = children[i];
         c.seen = table.find(c.key, at, c.numbers);

@@ -47,6 +47,32 @@ struct BoardKey {
 
 class Memo;
 
+// What the proof-number search knows of a node's answer to one question.
+struct ProofNumbers {
+    std::uint32_t proof;
+    std::uint32_t disproof;
+    Value bound;  // once solved: a yes's lower bound, a no's upper bound
+};
+
+// A child of a node of the proof-number search, while the node searches.
+struct ProofChild {
+    Point move;
+    std::int16_t order_score;
+    int rank;  // in the guided order, the larger first
+    Value ko_run;
+    Value cap;
+    bool quiet;  // removes nothing: its key needs no play
+    bool seen;   // had numbers when the node took them up
+    BoardKey key;
+    ProofNumbers numbers;
+};
+
+// The proof-number search's expanded nodes on one path (a stone's and a
+// pass's at each depth it expands), each with at most every candidate and
+// the pass as children.
+inline constexpr int PROOF_PATH_NODES = 24;
+inline constexpr int PROOF_CHILDREN_CAPACITY = PROOF_PATH_NODES * (CANDIDATE_CAPACITY + 1);
+
 // The history of cut-offs of one thread: for each side and point, how often
 // and how high up a move there made a cut-off. Only a hint for the order of
 // tries where it is free. Each thread keeps its own: one table that every
@@ -91,6 +117,8 @@ struct SearchContext {
     // they are solved in milliseconds either way, and some took longer.
     bool proof_numbers = true;
     int proof_numbers_from = 15;
+    std::array<ProofChild, PROOF_CHILDREN_CAPACITY> proof_children;
+    std::uint16_t proof_children_top = 0;
     // Set by the root when a helper's search has become useless; only searches
     // with a memo look at it.
     const std::atomic<bool>* stop = nullptr;
