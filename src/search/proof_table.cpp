@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 
 #include <bit>
+#include <cstdint>
 #include <new>
 
 namespace kadrelo {
@@ -14,6 +15,7 @@ constexpr std::uint64_t mix(std::uint64_t z) {
     return z ^ (z >> 31);
 }
 
+constexpr std::size_t HUGE_PAGE_BYTES = std::size_t{2} << 20;
 constexpr unsigned DISPROOF_SHIFT = 24;
 constexpr unsigned BOUND_SHIFT = 48;
 constexpr unsigned GENERATION_SHIFT = 56;
@@ -25,8 +27,11 @@ constexpr int BOUND_OFFSET = 1;
 ProofTable::ProofTable(std::size_t bytes) {
     std::size_t buckets = std::bit_floor(std::max<std::size_t>(bytes / (sizeof(Entry) * WAYS), 1));
     void* memory = MAP_FAILED;
+    std::size_t table_bytes = 0;
     for (;; buckets /= 2) {
-        mapped_bytes_ = buckets * WAYS * sizeof(Entry);
+        table_bytes = buckets * WAYS * sizeof(Entry);
+        // Room to start the table on a huge page's boundary.
+        mapped_bytes_ = table_bytes + HUGE_PAGE_BYTES;
         // Mapped afresh, the table is zero: every entry reads as empty.
         memory = mmap(nullptr, mapped_bytes_, PROT_READ | PROT_WRITE,
                       MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
@@ -34,7 +39,17 @@ ProofTable::ProofTable(std::size_t bytes) {
     }
     if (memory == MAP_FAILED) throw std::bad_alloc();
     mapping_ = memory;
-    entries_ = static_cast<Entry*>(memory);
+    const std::uintptr_t start =
+        (reinterpret_cast<std::uintptr_t>(memory) + HUGE_PAGE_BYTES - 1) & ~(HUGE_PAGE_BYTES - 1);
+#ifdef MADV_HUGEPAGE
+    // Every access lands at random in the whole table: on small pages nearly
+    // each would miss the TLB. Only problems large enough for the
+    // proof-number search touch the table at all, and they touch nearly all
+    // of it either way.
+    if (table_bytes >= HUGE_PAGE_BYTES)
+        madvise(reinterpret_cast<void*>(start), table_bytes, MADV_HUGEPAGE);
+#endif
+    entries_ = reinterpret_cast<Entry*>(start);
     bucket_mask_ = buckets - 1;
 }
 
