@@ -159,6 +159,11 @@ class Memo {
     enum class Claim { OWNED, BUSY, UNMARKED };
     Claim claim(const MemoKey& key);
     void release(const MemoKey& key);
+    // Whether another thread has marked the node (or this one has).
+    bool busy(const MemoKey& key) const {
+        return marks_[(key.a >> 40) & (MARK_SLOTS - 1)].load(std::memory_order_relaxed) ==
+               mark_of(key);
+    }
 
     // The size of the table as mapped: at most the bytes asked for.
     std::size_t table_bytes() const { return table_bytes_; }

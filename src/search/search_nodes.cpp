@@ -502,6 +502,10 @@ bool decided_after_probe(Stores& s, const MemoKey& any_depth_key, Value depth, V
 constexpr Value PROOF_FROM_DEPTH = 2;
 constexpr Value PROOF_LEAF_DEPTH = 13;
 static_assert(2 * (PROOF_LEAF_DEPTH - PROOF_FROM_DEPTH) <= PROOF_PATH_NODES);
+// Where threads share a search, the proof-number search's nodes down to this
+// depth mark themselves as in progress, and a node takes up a child that no
+// other thread is on before a nearer one that another thread is.
+constexpr Value PROOF_SPREAD_DEPTH_MAX = 6;
 
 bool by_proof_numbers(const Stores& s, Value depth) {
     return s.proof_numbers && depth >= PROOF_FROM_DEPTH && depth < PROOF_LEAF_DEPTH &&
@@ -580,12 +584,13 @@ Value search_node(Stores& s, Value depth, Value passes, Value ko_run, Value cap,
         if (decided_after_probe<BlackToMove>(s, any_depth_key, depth, ko_run, cap, alpha, beta,
                                              value))
             return to_parent(value);
-        if (beta - alpha == 1 && by_proof_numbers(s, depth)) {
-            value = search_by_proof_numbers<BlackToMove>(s, depth, passes, ko_run, cap, key, beta);
-            return to_parent(value);
-        }
     }
     const bool spread = s.spread && depth <= SPREAD_DEPTH_MAX;
+    if (tight && beta - alpha == 1 && by_proof_numbers(s, depth)) {
+        if (spread && exclusive && memo->busy(key)) return DEFERRED;
+        value = search_by_proof_numbers<BlackToMove>(s, depth, passes, ko_run, cap, key, beta);
+        return to_parent(value);
+    }
     if (tight && beta - alpha > 1) {
         if (spread) {
             const Memo::Claim claim = memo->claim(key);
@@ -748,6 +753,19 @@ ProofNumbers prove(Stores& s, Value depth, Value passes, Value ko_run, Value cap
         if (!abandoned(s)) table.put(key, at, numbers);
         return numbers;
     }
+    // Marked while it searches, so that other threads go elsewhere.
+    struct Mark {
+        Memo* memo = nullptr;
+        const MemoKey* key = nullptr;
+        ~Mark() {
+            if (memo != nullptr) memo->release(*key);
+        }
+    } mark;
+    const bool spread = s.spread && depth < PROOF_SPREAD_DEPTH_MAX;
+    if (s.spread && depth <= PROOF_SPREAD_DEPTH_MAX && s.memo->claim(key) == Memo::Claim::OWNED) {
+        mark.memo = s.memo;
+        mark.key = &key;
+    }
     const auto solved = [&](bool yes, Value bound, Point best) {
         numbers = answered(yes, bound);
         if (abandoned(s)) return numbers;
@@ -814,6 +832,10 @@ ProofNumbers prove(Stores& s, Value depth, Value passes, Value ko_run, Value cap
         int best = 0;
         std::uint32_t best_number = PROOF_INFINITE + 1;
         std::uint32_t second_number = PROOF_INFINITE;
+        // The same among the children that no other thread is on.
+        int free_best = -1;
+        std::uint32_t free_best_number = PROOF_INFINITE;
+        std::uint32_t free_second_number = PROOF_INFINITE;
         for (int i = 0; i != count; ++i) {
             const ProofNumbers& n = children[i].numbers;
             proof = black ? std::min(proof, n.proof) : add_numbers(proof, n.proof);
@@ -825,6 +847,15 @@ ProofNumbers prove(Stores& s, Value depth, Value passes, Value ko_run, Value cap
                 best = i;
             } else if (number < second_number) {
                 second_number = number;
+            }
+            if (spread && number < free_second_number && !s.memo->busy(children[i].key)) {
+                if (number < free_best_number) {
+                    free_second_number = free_best_number;
+                    free_best_number = number;
+                    free_best = i;
+                } else {
+                    free_second_number = number;
+                }
             }
         }
         if (proof == 0 || disproof == 0) {
@@ -841,6 +872,12 @@ ProofNumbers prove(Stores& s, Value depth, Value passes, Value ko_run, Value cap
             numbers = {proof, disproof, 0};
             if (!abandoned(s)) table.put(key, at, numbers);
             return numbers;
+        }
+        // A free child whose number stays within the node's own limit.
+        if (free_best >= 0 && free_best != best &&
+            free_best_number < (black ? proof_limit : disproof_limit)) {
+            best = free_best;
+            second_number = free_second_number;
         }
         ProofChild& c = children[best];
         const std::uint32_t next =

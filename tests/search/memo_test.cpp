@@ -337,9 +337,16 @@ TEST_F(MemoEntry, AChildsEntryProvesItsParentsCutOff) {
 TEST(MemoMarks, ANodeIsOwnedByTheFirstToMarkItUntilReleased) {
     Memo memo(std::size_t{1} << 16);
     const MemoKey key{0x1234'5678'9abc'def0ULL, 0x0fed'cba9'8765'4321ULL};
+    const MemoKey same_slot{key.a, key.b ^ 0x10};
+    EXPECT_FALSE(memo.busy(key));
     EXPECT_EQ(memo.claim(key), Memo::Claim::OWNED);
+    EXPECT_TRUE(memo.busy(key));
     EXPECT_EQ(memo.claim(key), Memo::Claim::BUSY);
+    // Another node on the same slot is neither owned nor busy.
+    EXPECT_FALSE(memo.busy(same_slot));
+    EXPECT_EQ(memo.claim(same_slot), Memo::Claim::UNMARKED);
     memo.release(key);
+    EXPECT_FALSE(memo.busy(key));
     EXPECT_EQ(memo.claim(key), Memo::Claim::OWNED);
 }
 
