@@ -415,6 +415,71 @@ TEST(MemoMarks, ARootChildNeverLeavesABusyReplyForLater) {
     EXPECT_GT(compared, 100);
 }
 
+// Where threads share a problem, a node of the proof-number search takes up a
+// child that no other thread is on first; a child left marked by a thread
+// that never comes back must still be searched, and the values stay those of
+// the plain search. The test plays that thread: it marks every node two
+// stones below each White reply (the depths where the search's nodes take
+// turns among their children), and the reply's own node.
+TEST(MemoMarks, TheProofNumberSearchSettlesNodesWhoseChildrenStayMarked) {
+    std::mt19937 rng(91);
+    Memo memo(std::size_t{1} << 20);
+    int compared = 0;
+    for (int i = 0; i < 300 && compared < 150; ++i) {
+        auto s = std::make_unique<Stores>();
+        if (!generate(rng, Shape::corner, *s)) continue;
+        s->proof_numbers_from = 0;
+        for (std::uint16_t c = 0; c != s->candidate_count && compared < 150; ++c) {
+            const Point first = s->candidates[c];
+            if (classify_move<BLACK>(*s, first) != MOVE_NORMAL) continue;
+            s->memo = nullptr;
+            play_move<BLACK>(*s, first);
+            if (s->board[s->target] == EMPTY) {
+                undo_move<BLACK>(*s);
+                continue;
+            }
+            const Value plain = search_white(*s, 1, 0, 0, SCORE_FULL, SCORE_FAIL, SCORE_FULL);
+            s->memo = &memo;
+            memo.prepare(*s);
+            s->board_key = Memo::board_key_of(*s);
+            std::vector<MemoKey> marked;
+            const auto mark = [&](bool black_to_move, Value depth) {
+                const MemoKey key = memo.node_key(*s, black_to_move, depth, 0, 0, SCORE_FULL);
+                if (memo.claim(key) == Memo::Claim::OWNED) marked.push_back(key);
+            };
+            for (std::uint16_t r = 0; r != s->candidate_count; ++r) {
+                const Point reply = s->candidates[r];
+                if (classify_move<WHITE>(*s, reply) != MOVE_NORMAL) continue;
+                const MemoKey reply_keys = play_keyed<WHITE>(*s, reply);
+                mark(true, 2);
+                for (std::uint16_t b = 0; b != s->candidate_count; ++b) {
+                    const Point p = s->candidates[b];
+                    if (classify_move<BLACK>(*s, p) != MOVE_NORMAL) continue;
+                    const MemoKey keys = play_keyed<BLACK>(*s, p);
+                    for (std::uint16_t w = 0; w != s->candidate_count; ++w) {
+                        const Point q = s->candidates[w];
+                        if (classify_move<WHITE>(*s, q) != MOVE_NORMAL) continue;
+                        const MemoKey below = play_keyed<WHITE>(*s, q);
+                        mark(true, 4);
+                        undo_keyed<WHITE>(*s, below);
+                    }
+                    undo_keyed<BLACK>(*s, keys);
+                }
+                undo_keyed<WHITE>(*s, reply_keys);
+            }
+            s->spread = true;
+            const Value value = search_white(*s, 1, 0, 0, SCORE_FULL, SCORE_FAIL, SCORE_FULL);
+            s->spread = false;
+            for (const MemoKey& key : marked) memo.release(key);
+            ASSERT_EQ(value, plain) << diagram(*s, 5, 6);
+            ++compared;
+            s->memo = nullptr;
+            undo_move<BLACK>(*s);
+        }
+    }
+    EXPECT_GE(compared, 150);
+}
+
 }  // namespace
 }  // namespace kadrelo::test
 
