@@ -668,8 +668,9 @@ Value search_child(Stores& s, Value depth, Value passes, Value ko_run, Value cap
 // other way round). A node searched for the first time counts 1 for each;
 // among equal counts the guided order decides. The search at a node goes on
 // while its numbers stay below the thresholds its parent gave it: the
-// parent's, or the next best child's and a quarter more, so that two
-// children close to each other do not take turns at every step.
+// parent's, or the next best child's and an eighth more, so that two
+// children close to each other do not take turns at every step (a quarter
+// more, or a sixteenth, took a few per cent more nodes).
 //
 // It is exact: a node is solved only by values searched in full (ends,
 // judgements, the memo's bounds, the threshold search from PROOF_LEAF_DEPTH
@@ -883,7 +884,7 @@ ProofNumbers prove(Stores& s, Value depth, Value passes, Value ko_run, Value cap
         const std::uint32_t next =
             second_number >= PROOF_INFINITE
                 ? PROOF_INFINITE
-                : std::min(PROOF_INFINITE - 1, second_number + 1 + second_number / 4);
+                : std::min(PROOF_INFINITE - 1, second_number + 1 + second_number / 8);
         std::uint32_t child_proof_limit;
         std::uint32_t child_disproof_limit;
         if (black) {
