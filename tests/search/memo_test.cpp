@@ -350,6 +350,17 @@ TEST(MemoMarks, ANodeIsOwnedByTheFirstToMarkItUntilReleased) {
     EXPECT_EQ(memo.claim(key), Memo::Claim::OWNED);
 }
 
+// Plays Black's first move where it is a normal move that leaves the target
+// standing, without the memo; false, with nothing played, otherwise.
+bool play_standing_first_move(Stores& s, Point first) {
+    if (classify_move<BLACK>(s, first) != MOVE_NORMAL) return false;
+    s.memo = nullptr;
+    play_move<BLACK>(s, first);
+    if (s.board[s.target] != EMPTY) return true;
+    undo_move<BLACK>(s);
+    return false;
+}
+
 // A root child prints the value of the first reply that fails low, so it must
 // try its replies in their order even when another thread is on one of them.
 // The test plays that other thread: it marks each reply as in progress. The
@@ -364,14 +375,7 @@ TEST(MemoMarks, ARootChildNeverLeavesABusyReplyForLater) {
             auto s = std::make_unique<Stores>();
             if (!generate(rng, shape, *s) || s->target_colour != BLACK) continue;
             for (std::uint16_t c = 0; c != s->candidate_count; ++c) {
-                const Point first = s->candidates[c];
-                if (classify_move<BLACK>(*s, first) != MOVE_NORMAL) continue;
-                s->memo = nullptr;
-                play_move<BLACK>(*s, first);
-                if (s->board[s->target] == EMPTY) {
-                    undo_move<BLACK>(*s);
-                    continue;
-                }
+                if (!play_standing_first_move(*s, s->candidates[c])) continue;
                 std::vector<Point> replies;
                 bool capture = false;
                 for (std::uint16_t r = 0; r != s->candidate_count; ++r) {
@@ -430,14 +434,7 @@ TEST(MemoMarks, TheProofNumberSearchSettlesNodesWhoseChildrenStayMarked) {
         if (!generate(rng, Shape::corner, *s)) continue;
         s->proof_numbers_from = 0;
         for (std::uint16_t c = 0; c != s->candidate_count && compared < 150; ++c) {
-            const Point first = s->candidates[c];
-            if (classify_move<BLACK>(*s, first) != MOVE_NORMAL) continue;
-            s->memo = nullptr;
-            play_move<BLACK>(*s, first);
-            if (s->board[s->target] == EMPTY) {
-                undo_move<BLACK>(*s);
-                continue;
-            }
+            if (!play_standing_first_move(*s, s->candidates[c])) continue;
             const Value plain = search_white(*s, 1, 0, 0, SCORE_FULL, SCORE_FAIL, SCORE_FULL);
             s->memo = &memo;
             memo.prepare(*s);
