@@ -9,12 +9,6 @@
 namespace kadrelo {
 namespace {
 
-constexpr std::uint64_t mix(std::uint64_t z) {
-    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
-    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
-    return z ^ (z >> 31);
-}
-
 constexpr std::size_t HUGE_PAGE_BYTES = std::size_t{2} << 20;
 constexpr unsigned DISPROOF_SHIFT = 24;
 constexpr unsigned BOUND_SHIFT = 48;

@@ -1,7 +1,6 @@
 #include "search/search_nodes.hpp"
 
 #include <algorithm>
-#include <array>
 #include <limits>
 #include <utility>
 
@@ -720,6 +719,23 @@ bool answered_at_once(Stores& s, Value depth, Value passes, Value ko_run, Value 
     return known;
 }
 
+// The child with the least number among those offered, and the next least
+// number.
+struct Nearest {
+    int index;
+    std::uint32_t number;
+    std::uint32_t second;
+    void offer(int i, std::uint32_t n) {
+        if (n < number) {
+            second = number;
+            number = n;
+            index = i;
+        } else if (n < second) {
+            second = n;
+        }
+    }
+};
+
 template <bool BlackToMove>
 ProofNumbers prove(Stores& s, Value depth, Value passes, Value ko_run, Value cap,
                    const MemoKey& key, Value at, std::uint32_t proof_limit,
@@ -830,39 +846,24 @@ ProofNumbers prove(Stores& s, Value depth, Value passes, Value ko_run, Value cap
         // Black's nodes need one child's yes, White's one child's no.
         std::uint32_t proof = black ? PROOF_INFINITE : 0;
         std::uint32_t disproof = black ? 0 : PROOF_INFINITE;
-        int best = 0;
-        std::uint32_t best_number = PROOF_INFINITE + 1;
-        std::uint32_t second_number = PROOF_INFINITE;
-        // The same among the children that no other thread is on.
-        int free_best = -1;
-        std::uint32_t free_best_number = PROOF_INFINITE;
-        std::uint32_t free_second_number = PROOF_INFINITE;
+        // The nearest child (the first of all, where none is nearer than
+        // another) and the same among the children that no other thread is on.
+        Nearest all{0, PROOF_INFINITE + 1, PROOF_INFINITE};
+        Nearest free{-1, PROOF_INFINITE, PROOF_INFINITE};
         for (int i = 0; i != count; ++i) {
             const ProofNumbers& n = children[i].numbers;
             proof = black ? std::min(proof, n.proof) : add_numbers(proof, n.proof);
             disproof = black ? add_numbers(disproof, n.disproof) : std::min(disproof, n.disproof);
             const std::uint32_t number = black ? n.proof : n.disproof;
-            if (number < best_number) {
-                second_number = best_number;
-                best_number = number;
-                best = i;
-            } else if (number < second_number) {
-                second_number = number;
-            }
-            if (spread && number < free_second_number && !s.memo->busy(children[i].key)) {
-                if (number < free_best_number) {
-                    free_second_number = free_best_number;
-                    free_best_number = number;
-                    free_best = i;
-                } else {
-                    free_second_number = number;
-                }
-            }
+            all.offer(i, number);
+            if (spread && number < free.second && !s.memo->busy(children[i].key))
+                free.offer(i, number);
         }
         if (proof == 0 || disproof == 0) {
             // The child that decides it, or every child.
             const bool yes = proof == 0;
-            if (yes == black) return solved(yes, children[best].numbers.bound, children[best].move);
+            const ProofChild& decider = children[all.index];
+            if (yes == black) return solved(yes, decider.numbers.bound, decider.move);
             Value bound = children[0].numbers.bound;
             for (int i = 1; i != count; ++i)
                 bound = black ? std::max(bound, children[i].numbers.bound)
@@ -875,16 +876,14 @@ ProofNumbers prove(Stores& s, Value depth, Value passes, Value ko_run, Value cap
             return numbers;
         }
         // A free child whose number stays within the node's own limit.
-        if (free_best >= 0 && free_best != best &&
-            free_best_number < (black ? proof_limit : disproof_limit)) {
-            best = free_best;
-            second_number = free_second_number;
-        }
-        ProofChild& c = children[best];
+        const bool take_free = free.index >= 0 && free.index != all.index &&
+                               free.number < (black ? proof_limit : disproof_limit);
+        const Nearest& chosen = take_free ? free : all;
+        ProofChild& c = children[chosen.index];
         const std::uint32_t next =
-            second_number >= PROOF_INFINITE
+            chosen.second >= PROOF_INFINITE
                 ? PROOF_INFINITE
-                : std::min(PROOF_INFINITE - 1, second_number + 1 + second_number / 8);
+                : std::min(PROOF_INFINITE - 1, chosen.second + 1 + chosen.second / 8);
         std::uint32_t child_proof_limit;
         std::uint32_t child_disproof_limit;
         if (black) {

@@ -45,6 +45,14 @@ struct BoardKey {
     std::uint64_t b = 0;
 };
 
+// Mixes the bits of z so that each bit of the result depends on all of them,
+// for the tables' keys.
+constexpr std::uint64_t mix(std::uint64_t z) {
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+    return z ^ (z >> 31);
+}
+
 class Memo;
 
 // What the proof-number search knows of a node's answer to one question.
