@@ -14,7 +14,7 @@
 namespace kadrelo {
 
 Value search_after(Stores& s, const FirstMove& move, Value best) {
-    return search_white(s, 1, 0, move.ko_run, move.cap, static_cast<Value>(best - 1), SCORE_FULL);
+    return search_root_child(s, move.ko_run, move.cap, static_cast<Value>(best - 1));
 }
 
 // How the helpers share the first moves. Every first move i has a state:

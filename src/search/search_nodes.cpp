@@ -511,6 +511,15 @@ bool by_proof_numbers(const Stores& s, Value depth) {
            s.memo->problem_empties() >= s.proof_numbers_from;
 }
 
+// Whether the root's children are asked with null windows (search_root_child),
+// in any order of tries. Where the proof-number search answers below them, the
+// plain window stays: on the corpus's problems of 15 and 16 points the null
+// windows gained nothing in sum, and on some of 17 to 19 points they took up
+// to 1.4 times the nodes.
+bool root_children_free(const Stores& s) {
+    return s.memo != nullptr && s.thresholds && !by_proof_numbers(s, PROOF_FROM_DEPTH);
+}
+
 template <bool BlackToMove>
 Value search_by_proof_numbers(Stores& s, Value depth, Value passes, Value ko_run, Value cap,
                               const MemoKey& key, Value at);
@@ -544,14 +553,15 @@ Value search_node(Stores& s, Value depth, Value passes, Value ko_run, Value cap,
     KADRELO_RESTORE_GUARD(s);
     Memo* memo = s.memo;
     // The root prints the value of each of its children, whatever it is: there
-    // the order of tries stays as it is, and the memo answers only exactly.
-    const bool order_free = BlackToMove || depth != 1 || passes != 0;
+    // the order of tries stays as it is, and the memo answers only exactly,
+    // unless the root child is asked with null windows.
+    const bool order_free = BlackToMove || depth != 1 || passes != 0 || root_children_free(s);
     // Where the threshold search may return bounds beyond the window.
     const bool tight = memo != nullptr && s.thresholds && order_free;
-    // The root's children take from their Black children (a stone or the pass
-    // below) exactly what the plain search returns: alpha where the value is
-    // at most alpha.
-    const bool under_root_child = BlackToMove && depth + passes == 2;
+    // A root child in the plain order takes from its Black children (a stone
+    // or the pass below) exactly what the plain search returns: alpha where
+    // the value is at most alpha. Null windows need the bounds themselves.
+    const bool under_root_child = BlackToMove && depth + passes == 2 && !root_children_free(s);
     const auto to_parent = [&](Value v) { return under_root_child ? std::max(v, alpha) : v; };
     if (tight &&
         decided_before_probe<BlackToMove>(s, depth, passes, ko_run, cap, alpha, beta, value))
@@ -919,6 +929,55 @@ Value search_by_proof_numbers(Stores& s, Value depth, Value passes, Value ko_run
     return is_solved(numbers) && !abandoned(s) ? numbers.bound : SCORE_FAIL;
 }
 
+// The value that the plain search returns for a root child whose value is at
+// most alpha. There the first reply, in the plain order, whose child comes back
+// at most alpha ends the node with that child's value, and a Black child that
+// does not end at once comes back at least alpha. So the value is alpha unless
+// a child that ends at once (a Black target taken) is at most alpha, and comes
+// before every reply that holds White to alpha: only that order is looked at.
+Value first_refutation(Stores& s, Value ko_run, Value cap, Value alpha) {
+    const int block_start = s.move_store_top;
+    const int ko_count = build_move_list<WHITE>(s, nullptr, 1, cap);
+    std::array<MoveEntry, CANDIDATE_CAPACITY> order;
+    int count = 0;
+    for (int end = s.move_store_top; end != block_start; --end) {
+        const int tried = pick_from_block(s, block_start, end);
+        order[count++] = s.move_store[tried];
+        s.move_store[tried] = s.move_store[end - 1];
+    }
+    s.move_store_top = static_cast<std::uint16_t>(block_start);
+    const auto child = [&](const MoveEntry& m, auto visit) {
+        Value child_ko_run;
+        Value child_cap;
+        child_parameters<WHITE>(m.order_score, ko_count, ko_run, cap, child_ko_run, child_cap);
+        const MemoKey keys = play_keyed<WHITE>(s, m.point);
+        const auto result = visit(child_ko_run, child_cap);
+        undo_keyed<WHITE>(s, keys);
+        return result;
+    };
+    int first_ended = -1;
+    Value ended_value = alpha;
+    for (int i = 0; i != count && first_ended < 0; ++i) {
+        child(order[i], [&](Value child_ko_run, Value child_cap) {
+            Value v;
+            if (terminal_value(s, 2, 0, child_ko_run, child_cap, v) && v <= alpha) {
+                first_ended = i;
+                ended_value = v;
+            }
+            return 0;
+        });
+    }
+    if (first_ended < 0) return alpha;
+    for (int i = 0; i != first_ended; ++i) {
+        const Value v = child(order[i], [&](Value child_ko_run, Value child_cap) {
+            return search_child<true>(s, 2, 0, child_ko_run, child_cap, alpha,
+                                      static_cast<Value>(alpha + 1), false);
+        });
+        if (v <= alpha) return alpha;
+    }
+    return ended_value;
+}
+
 }  // namespace
 
 Value search_black(Stores& s, Value depth, Value passes, Value ko_run, Value cap, Value alpha,
@@ -929,6 +988,43 @@ Value search_black(Stores& s, Value depth, Value passes, Value ko_run, Value cap
 Value search_white(Stores& s, Value depth, Value passes, Value ko_run, Value cap, Value alpha,
                    Value beta) {
     return search_child<false>(s, depth, passes, ko_run, cap, alpha, beta, false);
+}
+
+Value search_root_child(Stores& s, Value ko_run, Value cap, Value alpha) {
+    Value value;
+    if (!root_children_free(s) || terminal_value(s, 1, 0, ko_run, cap, value))
+        return search_white(s, 1, 0, ko_run, cap, alpha, SCORE_FULL);
+    // Every value above `low` is printed as it is; at most `low`, the plain
+    // search's own answer is rebuilt below.
+    const Value low = std::max(alpha, SCORE_FAIL);
+    Value lower = SCORE_FAIL;
+    Value upper = SCORE_FULL;
+    // A null window: the value is at most `at` or above it, and the answer
+    // bounds it from that side.
+    const auto ask = [&](Value at) {
+        const Value v = search_white(s, 1, 0, ko_run, cap, at, static_cast<Value>(at + 1));
+        if (v > at)
+            lower = std::max(lower, v);
+        else
+            upper = std::min(upper, v);
+    };
+    // Whether the move is a full success, then whether it fails (or fails to
+    // beat the moves before it), settle most first moves. Asking the second
+    // first where the moves before all failed saved nodes on some problems but
+    // took up to 1.6 times the nodes on others.
+    if (low < SCORE_FULL - 1) ask(SCORE_FULL - 1);
+    bool low_asked = false;
+    while (lower < upper && upper > low && !abandoned(s)) {
+        // Then down from the top: each window settles the value or bounds it.
+        auto at = static_cast<Value>(upper - 1);
+        if (!low_asked) at = std::max(low, lower);
+        low_asked = true;
+        ask(at);
+    }
+    // A stopped helper's value is thrown away.
+    if (abandoned(s)) return SCORE_FAIL;
+    if (upper > low) return upper;
+    return low > alpha ? low : first_refutation(s, ko_run, cap, alpha);
 }
 
 Value search_white_as_helper(Stores& s, Value depth, Value passes, Value ko_run, Value cap,

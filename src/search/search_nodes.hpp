@@ -73,6 +73,10 @@ Value search_black(Stores& s, Value depth, Value passes, Value ko_run, Value cap
 Value search_white(Stores& s, Value depth, Value passes, Value ko_run, Value cap, Value alpha,
                    Value beta);
 
+// A first move's White node, valued exactly as the plain search values it
+// with the window (alpha, SCORE_FULL), in whatever order its tries come.
+Value search_root_child(Stores& s, Value ko_run, Value cap, Value alpha);
+
 // A White node searched by a helper thread beside the thread that will print
 // its value: its tries spread over the threads in any order, and its own
 // result, which then need not be the printed one, is not stored.

@@ -361,12 +361,12 @@ bool play_standing_first_move(Stores& s, Point first) {
     return false;
 }
 
-// A root child prints the value of the first reply that fails low, so it must
-// try its replies in their order even when another thread is on one of them.
-// The test plays that other thread: it marks each reply as in progress. The
-// order shows where a reply fails low (the value is alpha) and a later one
-// captures the target (its value, below alpha, would be printed instead).
-TEST(MemoMarks, ARootChildNeverLeavesABusyReplyForLater) {
+// A root child that fails low prints the value of the first reply, in the
+// plain order, that fails low: alpha, or the value of a capture of the target
+// that comes before every other such reply. Its null windows must find that
+// value, even when another thread is on one of the replies; the test plays
+// that other thread by marking each reply as in progress.
+TEST(MemoMarks, ARootChildFailingLowPrintsItsFirstRefutation) {
     std::mt19937 rng(77);
     Memo memo(std::size_t{1} << 20);
     int compared = 0;
@@ -393,7 +393,7 @@ TEST(MemoMarks, ARootChildNeverLeavesABusyReplyForLater) {
                 for (const Value alpha : {Value{-2}, Value{0}, Value{98}, Value{99}}) {
                     s->memo = nullptr;
                     const Value plain = search_white(*s, 1, 0, 0, SCORE_FULL, alpha, SCORE_FULL);
-                    if (plain != alpha) continue;
+                    if (plain > alpha) continue;
                     for (const Point busy : replies) {
                         s->memo = &memo;
                         memo.prepare(*s);
@@ -403,8 +403,7 @@ TEST(MemoMarks, ARootChildNeverLeavesABusyReplyForLater) {
                         undo_keyed<WHITE>(*s, keys);
                         ASSERT_EQ(memo.claim(busy_key), Memo::Claim::OWNED);
                         s->spread = true;
-                        const Value value =
-                            search_white(*s, 1, 0, 0, SCORE_FULL, alpha, SCORE_FULL);
+                        const Value value = search_root_child(*s, 0, SCORE_FULL, alpha);
                         s->spread = false;
                         memo.release(busy_key);
                         ASSERT_EQ(value, plain) << "alpha " << alpha << "\n" << diagram(*s, 5, 6);
