@@ -58,12 +58,8 @@ namespace kadrelo {
 
 using MemoKey = BoardKey;
 
-// Best moves as an entry keeps them: a point, or one of these two, which are
-// no playing points.
-inline constexpr Point NO_MOVE = 0;
-inline constexpr Point PASS_MOVE = 1;
-static_assert(!is_playing_point(NO_MOVE) && !is_playing_point(PASS_MOVE) &&
-              LAST_PLAYING_POINT <= 0xff);
+// Best moves as an entry keeps them: a point, NO_MOVE or PASS_MOVE.
+static_assert(LAST_PLAYING_POINT <= 0xff);
 
 class Memo {
   public:

@@ -65,6 +65,7 @@ RootResult solve_problem(Stores& s, RootListener& listener, int threads,
     if (s.memo != nullptr) {
         s.memo->prepare(s);
         s.cut_history.clear();
+        s.root_refutation = NO_MOVE;
         s.board_key = Memo::board_key_of(s);
     }
     // Helpers share their results only through the memo.

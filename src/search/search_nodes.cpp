@@ -201,6 +201,7 @@ Value expand(Stores& s, Value depth, Value passes, Value ko_run, Value cap, Valu
     Value value;
     best = NO_MOVE;
     const bool guided = guide != nullptr && guide->free && guide->guided;
+    const bool root_child = !black && depth == 1 && passes == 0;
     const bool soft = guide != nullptr && guide->free && s.thresholds;
     Value soft_value =
         black ? std::numeric_limits<Value>::min() : std::numeric_limits<Value>::max();
@@ -213,7 +214,10 @@ Value expand(Stores& s, Value depth, Value passes, Value ko_run, Value cap, Valu
             best = p;
         }
         if (alpha < beta) return false;
-        if (guide != nullptr && guide->guided) learn_cut_off<Colour>(s, depth, p);
+        if (guide != nullptr && guide->guided) {
+            learn_cut_off<Colour>(s, depth, p);
+            if (root_child && p != PASS_MOVE) s.root_refutation = p;
+        }
         return true;
     };
     const auto pass = [&] {
@@ -513,9 +517,11 @@ bool by_proof_numbers(const Stores& s, Value depth) {
 
 // Whether the root's children are asked with null windows (search_root_child),
 // in any order of tries. Where the proof-number search answers below them, the
-// plain window stays: on the corpus's problems of 15 and 16 points the null
-// windows gained nothing in sum, and on some of 17 to 19 points they took up
-// to 1.4 times the nodes.
+// plain window stays. There, with the refuting reply first and the plain order
+// after it, the null windows took far fewer nodes on one thread (cho1-0001 26
+// million instead of 104, ld_owl-5-attack 71 instead of 101), but on all
+// threads the helpers, which search later first moves ahead, lost more than
+// that: cho1-0001 took 1.2 times as long, ld_owl-5-attack 1.4 times.
 bool root_children_free(const Stores& s) {
     return s.memo != nullptr && s.thresholds && !by_proof_numbers(s, PROOF_FROM_DEPTH);
 }
@@ -616,6 +622,8 @@ Value search_node(Stores& s, Value depth, Value passes, Value ko_run, Value cap,
         marked = claim == Memo::Claim::OWNED;
     }
     const std::uint64_t nodes_before = s.counters.nodes;
+    if (!BlackToMove && depth == 1 && passes == 0 && hint == NO_MOVE && order_free)
+        hint = s.root_refutation;
     const Guide guide{hint, order_free, s.guided};
     value =
         expand_node(s, depth, passes, ko_run, cap, alpha, beta, spread && order_free, &guide, best);

@@ -102,6 +102,12 @@ class CutHistory {
     std::array<std::array<std::uint16_t, BOARD_STORE_CELLS>, 2> table_{};
 };
 
+// A best move as the search keeps it: a point, or one of these two, which are
+// no playing points.
+inline constexpr Point NO_MOVE = 0;
+inline constexpr Point PASS_MOVE = 1;
+static_assert(!is_playing_point(NO_MOVE) && !is_playing_point(PASS_MOVE));
+
 struct SearchContext {
     Counters counters;
     Memo* memo = nullptr;  // optional transposition memo; the search runs without one
@@ -111,11 +117,17 @@ struct SearchContext {
     // hints. Off, the order is the plain one everywhere (tests compare the two).
     bool guided = true;
     CutHistory cut_history;
+    // The White reply that last refuted a root child: with the threshold
+    // search, tried first at a root child whose memo entry names no best move,
+    // since one reply often refutes many first moves.
+    Point root_refutation = NO_MOVE;
     // With a memo, the threshold search: below the root's children, a node
     // that fails returns the best value among its children (a bound tighter
     // than its window's edge), wide windows are answered by null-window
     // searches, and a node one stone above the depth limit is valued without
-    // its children. Off, every node returns what the plain search returns.
+    // its children; the root's children, in any order of tries, are asked
+    // with null windows too, and their printed values rebuilt exactly. Off,
+    // every node returns what the plain search returns.
     bool thresholds = true;
     // With the threshold search, on problems of `proof_numbers_from` or more
     // empty candidates: below the root's children, a null window is answered
