@@ -1,6 +1,7 @@
 #include "search/search_nodes.hpp"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <utility>
 
@@ -189,6 +190,11 @@ bool cut_by_stored_child(Stores& s, int block_start, Value depth, Value cap, Val
     return false;
 }
 
+// Whether a node is a root child: a first move's White node.
+constexpr bool is_root_child(bool black_to_move, Value depth, Value passes) {
+    return !black_to_move && depth == 1 && passes == 0;
+}
+
 // A node's expansion: the move list, the tries and the pass. Black
 // raises alpha, White lowers beta; a node ends when they meet. With
 // `may_defer`, every try after the first is exclusive: a child that another
@@ -201,7 +207,7 @@ Value expand(Stores& s, Value depth, Value passes, Value ko_run, Value cap, Valu
     Value value;
     best = NO_MOVE;
     const bool guided = guide != nullptr && guide->free && guide->guided;
-    const bool root_child = !black && depth == 1 && passes == 0;
+    const bool root_child = is_root_child(black, depth, passes);
     const bool soft = guide != nullptr && guide->free && s.thresholds;
     Value soft_value =
         black ? std::numeric_limits<Value>::min() : std::numeric_limits<Value>::max();
@@ -561,7 +567,8 @@ Value search_node(Stores& s, Value depth, Value passes, Value ko_run, Value cap,
     // The root prints the value of each of its children, whatever it is: there
     // the order of tries stays as it is, and the memo answers only exactly,
     // unless the root child is asked with null windows.
-    const bool order_free = BlackToMove || depth != 1 || passes != 0 || root_children_free(s);
+    const bool root_child = is_root_child(BlackToMove, depth, passes);
+    const bool order_free = !root_child || root_children_free(s);
     // Where the threshold search may return bounds beyond the window.
     const bool tight = memo != nullptr && s.thresholds && order_free;
     // A root child in the plain order takes from its Black children (a stone
@@ -622,8 +629,7 @@ Value search_node(Stores& s, Value depth, Value passes, Value ko_run, Value cap,
         marked = claim == Memo::Claim::OWNED;
     }
     const std::uint64_t nodes_before = s.counters.nodes;
-    if (!BlackToMove && depth == 1 && passes == 0 && hint == NO_MOVE && order_free)
-        hint = s.root_refutation;
+    if (root_child && order_free && hint == NO_MOVE) hint = s.root_refutation;
     const Guide guide{hint, order_free, s.guided};
     value =
         expand_node(s, depth, passes, ko_run, cap, alpha, beta, spread && order_free, &guide, best);
@@ -942,18 +948,19 @@ Value search_by_proof_numbers(Stores& s, Value depth, Value passes, Value ko_run
 // at most alpha ends the node with that child's value, and a Black child that
 // does not end at once comes back at least alpha. So the value is alpha unless
 // a child that ends at once (a Black target taken) is at most alpha, and comes
-// before every reply that holds White to alpha: only that order is looked at.
+// before every reply that holds Black to alpha: only that order is looked at.
 Value first_refutation(Stores& s, Value ko_run, Value cap, Value alpha) {
     const int block_start = s.move_store_top;
     const int ko_count = build_move_list<WHITE>(s, nullptr, 1, cap);
+    // The replies in the plain order of tries, taken off the block as expand
+    // takes them.
     std::array<MoveEntry, CANDIDATE_CAPACITY> order;
     int count = 0;
-    for (int end = s.move_store_top; end != block_start; --end) {
-        const int tried = pick_from_block(s, block_start, end);
+    for (int active_end = s.move_store_top; active_end != block_start;) {
+        const int tried = pick_from_block(s, block_start, active_end);
         order[count++] = s.move_store[tried];
-        s.move_store[tried] = s.move_store[end - 1];
+        remove_tried(s, tried, active_end);
     }
-    s.move_store_top = static_cast<std::uint16_t>(block_start);
     const auto child = [&](const MoveEntry& m, auto visit) {
         Value child_ko_run;
         Value child_cap;
@@ -963,19 +970,14 @@ Value first_refutation(Stores& s, Value ko_run, Value cap, Value alpha) {
         undo_keyed<WHITE>(s, keys);
         return result;
     };
-    int first_ended = -1;
+    int first_ended = 0;
     Value ended_value = alpha;
-    for (int i = 0; i != count && first_ended < 0; ++i) {
-        child(order[i], [&](Value child_ko_run, Value child_cap) {
-            Value v;
-            if (terminal_value(s, 2, 0, child_ko_run, child_cap, v) && v <= alpha) {
-                first_ended = i;
-                ended_value = v;
-            }
-            return 0;
-        });
-    }
-    if (first_ended < 0) return alpha;
+    const auto ends_low = [&](Value child_ko_run, Value child_cap) {
+        return terminal_value(s, 2, 0, child_ko_run, child_cap, ended_value) &&
+               ended_value <= alpha;
+    };
+    while (first_ended != count && !child(order[first_ended], ends_low)) ++first_ended;
+    if (first_ended == count) return alpha;
     for (int i = 0; i != first_ended; ++i) {
         const Value v = child(order[i], [&](Value child_ko_run, Value child_cap) {
             return search_child<true>(s, 2, 0, child_ko_run, child_cap, alpha,
