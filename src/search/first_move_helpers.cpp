@@ -155,6 +155,15 @@ class FirstMoveHelpers {
     // have one, it searches the move again with the best value proved before
     // it, as the root will unless a better one comes.
     void run(int h) {
+        // Every helper first joins the root on the first first move: nothing is
+        // known yet, and what its search finds (the memo's entries, the reply
+        // that refutes) makes the later moves cheap. After it, half of the
+        // helpers stay beside the root, and the other half search ahead.
+        help_with_current(h, 1);
+        if (h % 2 == 0) {
+            help_with_current(h, plan_.count);
+            return;
+        }
         Stores& s = *stores_[h];
         Helper& me = helper_[h];
         int i = next_.fetch_add(1, std::memory_order_relaxed);
@@ -193,23 +202,24 @@ class FirstMoveHelpers {
             state_[i].store(DONE, std::memory_order_release);
             i = next_.fetch_add(1, std::memory_order_relaxed);
         }
-        help_with_current(h);
+        help_with_current(h, plan_.count);
     }
 
-    // With no first move left to take, a helper searches the first move the
-    // root is on, beside it with the root's alpha: the threads on one move
-    // spread over its tree through the marks of the nodes in progress.
-    void help_with_current(int h) {
+    // A helper searches the first move the root is on, beside it with the
+    // root's alpha, until the root reaches its move `until`: the threads on
+    // one move spread over its tree through the marks of the nodes in
+    // progress.
+    void help_with_current(int h, int until) {
         Stores& s = *stores_[h];
         Helper& me = helper_[h];
         for (;;) {
             const int m = root_current_.load(std::memory_order_acquire);
-            if (m >= plan_.count) return;
+            if (m >= until) return;
             const Value alpha = root_alpha_.load(std::memory_order_relaxed);
             const FirstMove& move = plan_.moves[m];
             s.stop = &published_[m];
             const MemoKey keys = play_keyed<BLACK>(s, move.point);
-            search_white_as_helper(s, 1, 0, move.ko_run, move.cap, alpha, SCORE_FULL);
+            search_root_child_as_helper(s, move.ko_run, move.cap, alpha);
             undo_keyed<BLACK>(s, keys);
             s.stop = &me.stop;
             std::unique_lock lock(mutex_);
@@ -249,9 +259,15 @@ HelperThreads::HelperThreads(Stores& s, const RootPlan& plan, int helpers)
     initial_->spread = true;
     initial_->alarm = nullptr;
     initial_->alarm_at = UINT64_MAX;
+    refutation_.store(s.root_refutation, std::memory_order_relaxed);
+    s.shared_refutation = &refutation_;
+    initial_->shared_refutation = &refutation_;
 }
 
-HelperThreads::~HelperThreads() = default;
+HelperThreads::~HelperThreads() {
+    running_.reset();
+    s_.shared_refutation = nullptr;
+}
 
 void HelperThreads::ring() {
     s_.spread = true;

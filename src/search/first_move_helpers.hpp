@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <memory>
 
 #include "search/search_nodes.hpp"
@@ -64,7 +65,8 @@ class HelperThreads final : public NodeAlarm {
     const RootPlan& plan_;
     int helpers_;
     std::unique_ptr<Stores> initial_;
-    int current_ = 0;  // the root's progress, for helpers that start late
+    std::atomic<Point> refutation_;  // the threads' shared root refutation
+    int current_ = 0;                // the root's progress, for helpers that start late
     Value best_ = SCORE_FAIL;
     std::unique_ptr<FirstMoveHelpers> running_;
 };

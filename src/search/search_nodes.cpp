@@ -115,6 +115,29 @@ template <bool BlackToMove>
 Value search_child(Stores& s, Value depth, Value passes, Value ko_run, Value cap, Value alpha,
                    Value beta, bool exclusive);
 
+// The proof-number search answers the null windows of large problems from
+// this depth down (the root's children ask their own null windows) to
+// PROOF_LEAF_DEPTH, where the threshold search takes each node over: its
+// small subtrees cost it less.
+constexpr Value PROOF_FROM_DEPTH = 2;
+constexpr Value PROOF_LEAF_DEPTH = 13;
+static_assert(2 * (PROOF_LEAF_DEPTH - PROOF_FROM_DEPTH) <= PROOF_PATH_NODES);
+// Where threads share a search, the proof-number search's nodes down to this
+// depth mark themselves as in progress, and a node takes up a child that no
+// other thread is on before a nearer one that another thread is.
+constexpr Value PROOF_SPREAD_DEPTH_MAX = 6;
+
+bool by_proof_numbers(const Stores& s, Value depth) {
+    return s.proof_numbers && depth >= PROOF_FROM_DEPTH && depth < PROOF_LEAF_DEPTH &&
+           s.memo->problem_empties() >= s.proof_numbers_from;
+}
+
+// Whether the root's children are asked with null windows (search_root_child),
+// in any order of tries.
+bool root_children_free(const Stores& s) {
+    return s.memo != nullptr && s.thresholds;
+}
+
 // How a node with a memo may order its tries and what it may return. Where the
 // order is free, a node's parent ignores which value beyond its window it
 // returns, and the node returns the best value among its children, a bound
@@ -142,6 +165,17 @@ int pick_guided(const Stores& s, int block_start, int active_end, Point hint) {
         const MoveEntry& m = s.move_store[i];
         return guided_rank<Colour>(s, m.point, m.order_score, hint);
     });
+}
+
+// The hint, then the plain order: the root children of the problems that the
+// proof-number search answers below them. It writes no history, only the deep
+// cut-offs do, and there the history misleads: with the guided order, the
+// null windows took more nodes than the plain window (cho3-0432 147 million
+// against 108).
+int pick_hint_then_plain(const Stores& s, int block_start, int active_end, Point hint) {
+    for (int i = block_start; i != active_end; ++i)
+        if (s.move_store[i].point == hint) return i;
+    return pick_from_block(s, block_start, active_end);
 }
 
 // A move that made a cut-off gains history, far more the higher up it was,
@@ -190,6 +224,18 @@ bool cut_by_stored_child(Stores& s, int block_start, Value depth, Value cap, Val
     return false;
 }
 
+Point root_refutation(const Stores& s) {
+    return s.shared_refutation != nullptr ? s.shared_refutation->load(std::memory_order_relaxed)
+                                          : s.root_refutation;
+}
+
+void learn_root_refutation(Stores& s, Point p) {
+    if (s.shared_refutation != nullptr)
+        s.shared_refutation->store(p, std::memory_order_relaxed);
+    else
+        s.root_refutation = p;
+}
+
 // Whether a node is a root child: a first move's White node.
 constexpr bool is_root_child(bool black_to_move, Value depth, Value passes) {
     return !black_to_move && depth == 1 && passes == 0;
@@ -208,6 +254,7 @@ Value expand(Stores& s, Value depth, Value passes, Value ko_run, Value cap, Valu
     best = NO_MOVE;
     const bool guided = guide != nullptr && guide->free && guide->guided;
     const bool root_child = is_root_child(black, depth, passes);
+    const bool plain_after_hint = guided && root_child && by_proof_numbers(s, PROOF_FROM_DEPTH);
     const bool soft = guide != nullptr && guide->free && s.thresholds;
     Value soft_value =
         black ? std::numeric_limits<Value>::min() : std::numeric_limits<Value>::max();
@@ -222,7 +269,7 @@ Value expand(Stores& s, Value depth, Value passes, Value ko_run, Value cap, Valu
         if (alpha < beta) return false;
         if (guide != nullptr && guide->guided) {
             learn_cut_off<Colour>(s, depth, p);
-            if (root_child && p != PASS_MOVE) s.root_refutation = p;
+            if (root_child && p != PASS_MOVE) learn_root_refutation(s, p);
         }
         return true;
     };
@@ -249,8 +296,10 @@ Value expand(Stores& s, Value depth, Value passes, Value ko_run, Value cap, Valu
     bool exclusive = false;
     for (;;) {
         while (active_end != block_start) {
-            const int tried = guided ? pick_guided<Colour>(s, block_start, active_end, guide->hint)
-                                     : pick_from_block(s, block_start, active_end);
+            const int tried =
+                plain_after_hint ? pick_hint_then_plain(s, block_start, active_end, guide->hint)
+                : guided         ? pick_guided<Colour>(s, block_start, active_end, guide->hint)
+                                 : pick_from_block(s, block_start, active_end);
             const MoveEntry move = s.move_store[tried];
             Value child_ko_run;
             Value child_cap;
@@ -504,34 +553,6 @@ bool decided_after_probe(Stores& s, const MemoKey& any_depth_key, Value depth, V
     return decided_by_starving<BlackToMove>(s, depth, ko_run, cap, alpha, beta, value);
 }
 
-// The proof-number search answers the null windows of large problems from
-// this depth down (the root's children keep their order of tries) to
-// PROOF_LEAF_DEPTH, where the threshold search takes each node over: its
-// small subtrees cost it less.
-constexpr Value PROOF_FROM_DEPTH = 2;
-constexpr Value PROOF_LEAF_DEPTH = 13;
-static_assert(2 * (PROOF_LEAF_DEPTH - PROOF_FROM_DEPTH) <= PROOF_PATH_NODES);
-// Where threads share a search, the proof-number search's nodes down to this
-// depth mark themselves as in progress, and a node takes up a child that no
-// other thread is on before a nearer one that another thread is.
-constexpr Value PROOF_SPREAD_DEPTH_MAX = 6;
-
-bool by_proof_numbers(const Stores& s, Value depth) {
-    return s.proof_numbers && depth >= PROOF_FROM_DEPTH && depth < PROOF_LEAF_DEPTH &&
-           s.memo->problem_empties() >= s.proof_numbers_from;
-}
-
-// Whether the root's children are asked with null windows (search_root_child),
-// in any order of tries. Where the proof-number search answers below them, the
-// plain window stays. There, with the refuting reply first and the plain order
-// after it, the null windows took far fewer nodes on one thread (cho1-0001 26
-// million instead of 104, ld_owl-5-attack 71 instead of 101), but on all
-// threads the helpers, which search later first moves ahead, lost more than
-// that: cho1-0001 took 1.2 times as long, ld_owl-5-attack 1.4 times.
-bool root_children_free(const Stores& s) {
-    return s.memo != nullptr && s.thresholds && !by_proof_numbers(s, PROOF_FROM_DEPTH);
-}
-
 template <bool BlackToMove>
 Value search_by_proof_numbers(Stores& s, Value depth, Value passes, Value ko_run, Value cap,
                               const MemoKey& key, Value at);
@@ -629,7 +650,7 @@ Value search_node(Stores& s, Value depth, Value passes, Value ko_run, Value cap,
         marked = claim == Memo::Claim::OWNED;
     }
     const std::uint64_t nodes_before = s.counters.nodes;
-    if (root_child && order_free && hint == NO_MOVE) hint = s.root_refutation;
+    if (root_child && order_free && hint == NO_MOVE) hint = root_refutation(s);
     const Guide guide{hint, order_free, s.guided};
     value =
         expand_node(s, depth, passes, ko_run, cap, alpha, beta, spread && order_free, &guide, best);
@@ -1037,13 +1058,19 @@ Value search_root_child(Stores& s, Value ko_run, Value cap, Value alpha) {
     return low > alpha ? low : first_refutation(s, ko_run, cap, alpha);
 }
 
-Value search_white_as_helper(Stores& s, Value depth, Value passes, Value ko_run, Value cap,
-                             Value alpha, Value beta) {
+Value search_root_child_as_helper(Stores& s, Value ko_run, Value cap, Value alpha) {
+    // With null windows, the root's own questions: the threads spread over the
+    // replies through the marks of the nodes in progress, each reply's value
+    // stored for the root.
+    if (root_children_free(s)) return search_root_child(s, ko_run, cap, alpha);
+    // In the plain order, the helper leaves the replies another thread is on
+    // for later; its own result is not stored, since the root child's order
+    // of tries is not free.
     Value value;
-    if (terminal_value(s, depth, passes, ko_run, cap, value)) return value;
+    if (terminal_value(s, 1, 0, ko_run, cap, value)) return value;
     Point best;
     const Guide guide{NO_MOVE, false, s.guided};
-    return expand<WHITE>(s, depth, passes, ko_run, cap, alpha, beta, s.spread,
+    return expand<WHITE>(s, 1, 0, ko_run, cap, alpha, SCORE_FULL, s.spread,
                          s.memo != nullptr ? &guide : nullptr, best);
 }
 

@@ -77,11 +77,10 @@ Value search_white(Stores& s, Value depth, Value passes, Value ko_run, Value cap
 // with the window (alpha, SCORE_FULL), in whatever order its tries come.
 Value search_root_child(Stores& s, Value ko_run, Value cap, Value alpha);
 
-// A White node searched by a helper thread beside the thread that will print
-// its value: its tries spread over the threads in any order, and its own
-// result, which then need not be the printed one, is not stored.
-Value search_white_as_helper(Stores& s, Value depth, Value passes, Value ko_run, Value cap,
-                             Value alpha, Value beta);
+// A first move's White node searched by a helper thread beside the thread
+// that will print its value, with the same window: its tries spread over the
+// threads, and what it returns need not be the printed value.
+Value search_root_child_as_helper(Stores& s, Value ko_run, Value cap, Value alpha);
 
 // The move to try among the entries [begin, end): the highest order score,
 // and among equal scores the entry nearest `begin` (strictly greater wins).

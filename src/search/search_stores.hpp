@@ -121,6 +121,8 @@ struct SearchContext {
     // search, tried first at a root child whose memo entry names no best move,
     // since one reply often refutes many first moves.
     Point root_refutation = NO_MOVE;
+    // Where threads share the search, the one they all read and write instead.
+    std::atomic<Point>* shared_refutation = nullptr;
     // With a memo, the threshold search: below the root's children, a node
     // that fails returns the best value among its children (a bound tighter
     // than its window's edge), wide windows are answered by null-window
