@@ -27,7 +27,7 @@
 // --thresholds=T with the memo, the threshold search (on, the default), every
 //             node returning what the plain search returns (off, shown as
 //             "on/w"), or one row for each
-// --proof-numbers=P with the threshold search, on problems of 12 or more
+// --proof-numbers=P with the threshold search, on problems of 13 or more
 //             empty candidates, the proof-number search below the root's
 //             children (on, the default), the threshold search's own
 //             (off, shown as "on/p"), or one row for each
