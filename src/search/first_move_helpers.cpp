@@ -17,7 +17,10 @@ Value search_after(Stores& s, const FirstMove& move, Value best) {
     return search_root_child(s, move.ko_run, move.cap, static_cast<Value>(best - 1));
 }
 
-// How the helpers share the first moves. Every first move i has a state:
+// How the helpers share the first moves. All of them first join the root on
+// its first first move; after it, half of them stay beside the root (each
+// asks the root's own questions of the move it is on), and the rest search
+// ahead, as follows. Every first move i has a state:
 // FREE (no thread on it), DONE (the root has reached it, or a helper has
 // searched it to the end), or the alpha of the helper searching it now.
 // A helper takes a FREE move by setting its alpha there, and searches it in

@@ -1,6 +1,7 @@
-// Helper threads for one problem: they search Black's later first moves
-// ahead of the root, and once none is left, the first move the root is on,
-// beside it. They share their results with the root only through the memo.
+// Helper threads for one problem: they search the first move the root is on,
+// beside it, or Black's later first moves ahead of it. They share their
+// results with the root only through the memo (and, as a hint for the order
+// of tries, the reply that last refuted a first move).
 #pragma once
 
 #include <array>
