@@ -186,6 +186,9 @@ TEST(Memo, HelperThreadsChangeNothingThatIsPrinted) {
                     << setting.threads << " threads after " << setting.helpers_after << " nodes\n"
                     << diagram(*s, 5, 6);
                 EXPECT_EQ(s->history_top, 1);
+                // The helpers' shared reply lives as long as they do: a later
+                // search on these stores must not write into it.
+                EXPECT_EQ(s->shared_refutation, nullptr);
             }
             ++compared;
         }
