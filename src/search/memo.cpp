@@ -52,7 +52,7 @@ std::uint32_t work_class(std::uint64_t work) {
 
 Memo::Memo(std::size_t bytes, std::size_t start_bytes)
     : marks_(std::make_unique<std::atomic<std::uint64_t>[]>(MARK_SLOTS)),
-      proof_table_(std::min(bytes / 4, PROOF_TABLE_MAX_BYTES)) {
+      proof_table_(std::min(bytes / 2, PROOF_TABLE_MAX_BYTES)) {
     // A power of two of buckets, at least one; where the memory is short, a
     // smaller table rather than none (the memo only ever saves work).
     std::size_t buckets = std::bit_floor(std::max<std::size_t>(bytes / (sizeof(Entry) * WAYS), 1));
@@ -112,7 +112,7 @@ void Memo::prepare(const Stores& s) {
     for (std::size_t i = 0; i != MARK_SLOTS; ++i) marks_[i].store(0, std::memory_order_relaxed);
     find_stall_points(s, stall_points_);
     problem_empties_ = empty_candidates(s);
-    proof_table_.prepare();
+    proof_table_.prepare(proof_table_bytes_for(problem_empties_));
 }
 
 BoardKey Memo::board_key_of(const Stores& s) {
@@ -406,6 +406,11 @@ Memo::Claim Memo::claim(const MemoKey& key) {
 
 void Memo::release(const MemoKey& key) {
     mark_slot(key).store(0, std::memory_order_relaxed);
+}
+
+std::size_t proof_table_bytes_for(int empty_candidates) {
+    const int halvings = std::clamp(PROOF_TABLE_FULL_FROM - empty_candidates, 0, 20);
+    return PROOF_TABLE_MAX_BYTES >> halvings;
 }
 
 std::size_t memo_bytes_for(int candidates, std::size_t physical_bytes) {

@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <new>
@@ -44,6 +45,7 @@ ProofTable::ProofTable(std::size_t bytes) {
         madvise(reinterpret_cast<void*>(start), table_bytes, MADV_HUGEPAGE);
 #endif
     entries_ = reinterpret_cast<Entry*>(start);
+    bucket_limit_ = buckets;
     bucket_mask_ = buckets - 1;
 }
 
@@ -51,10 +53,15 @@ ProofTable::~ProofTable() {
     munmap(mapping_, mapped_bytes_);
 }
 
-void ProofTable::prepare() {
+void ProofTable::prepare(std::size_t use_bytes) {
+    const std::size_t buckets = std::bit_floor(
+        std::clamp<std::size_t>(use_bytes / (sizeof(Entry) * WAYS), 1, bucket_limit_));
+    bucket_mask_ = buckets - 1;
+    buckets_used_ = std::max(buckets_used_, buckets);
     if (++generation_ != 0) return;
-    // Once in 255 problems the count wraps and the table is cleared.
-    for (std::size_t i = 0; i != (bucket_mask_ + 1) * WAYS; ++i) {
+    // Once in 255 problems the count wraps and the part of the table that
+    // problems have used is cleared.
+    for (std::size_t i = 0; i != buckets_used_ * WAYS; ++i) {
         store(entries_[i].check, 0);
         store(entries_[i].data, 0);
     }

@@ -36,7 +36,9 @@ class ProofTable {
     ProofTable& operator=(const ProofTable&) = delete;
 
     // Forgets every entry, in effect: those of earlier problems read as empty.
-    void prepare();
+    // The next problem uses at most `use_bytes` of the table (all of it by
+    // default), so that a smaller problem touches fewer pages.
+    void prepare(std::size_t use_bytes = SIZE_MAX);
 
     void prefetch(const BoardKey& key, Value at) const {
         __builtin_prefetch(bucket(mixed(key, at).a));
@@ -63,8 +65,10 @@ class ProofTable {
     void* mapping_;
     std::size_t mapped_bytes_;
     Entry* entries_;
-    std::size_t bucket_mask_;
-    std::uint8_t generation_ = 0;  // a fresh table holds none
+    std::size_t bucket_limit_;      // the buckets mapped
+    std::size_t bucket_mask_;       // of the buckets the problem uses
+    std::size_t buckets_used_ = 0;  // the most that any problem used
+    std::uint8_t generation_ = 0;   // a fresh table holds none
 };
 
 }  // namespace kadrelo

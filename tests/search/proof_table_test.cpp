@@ -60,5 +60,25 @@ TEST_F(ProofTableTest, TheEntryWithLessWorkGivesWay) {
     EXPECT_TRUE(table.find(THIRD, 1, read));
 }
 
+// A problem may use only part of the table; when the count of problems wraps,
+// the parts that earlier problems used are cleared too, or their entries would
+// read as the new problems' own.
+TEST(ProofTableShare, TheWrapClearsEveryPartThatProblemsUsed) {
+    ProofTable table{64 * 2 * 16};  // 64 buckets of two ways
+    constexpr BoardKey KEY = {0x1234, 0x5678};
+    ProofNumbers read{};
+    table.prepare();
+    table.prepare();
+    table.put(KEY, 1, {0, INFINITE, 100});
+    ASSERT_TRUE(table.find(KEY, 1, read));
+    // One bucket a problem until the count wraps, then the whole table again,
+    // in the generation KEY was written in.
+    for (int i = 0; i != 254; ++i) table.prepare(32);
+    table.prepare();
+    EXPECT_FALSE(table.find(KEY, 1, read));
+    table.put(KEY, 1, {0, INFINITE, 100});
+    EXPECT_TRUE(table.find(KEY, 1, read));
+}
+
 }  // namespace
 }  // namespace kadrelo::test
