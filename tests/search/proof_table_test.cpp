@@ -80,5 +80,21 @@ TEST(ProofTableShare, TheWrapClearsEveryPartThatProblemsUsed) {
     EXPECT_TRUE(table.find(KEY, 1, read));
 }
 
+// A problem starts with a small table, which doubles as entries give way, up
+// to the problem's share and no further; the next problem starts small again.
+TEST(ProofTableShare, GrowsAsEntriesGiveWayUpToTheProblemsShare) {
+    constexpr std::size_t SHARE = std::size_t{16} << 20;
+    ProofTable table{SHARE * 4};
+    table.prepare(SHARE);
+    EXPECT_EQ(table.used_bytes(), ProofTable::START_BYTES);
+    for (std::uint64_t i = 1; i != 3'000'000; ++i) {
+        const std::uint64_t a = i * 0x9e3779b97f4a7c15ULL;
+        table.put({a, ~a}, 1, {1, 1, 0});
+    }
+    EXPECT_EQ(table.used_bytes(), SHARE);
+    table.prepare(SHARE);
+    EXPECT_EQ(table.used_bytes(), ProofTable::START_BYTES);
+}
+
 }  // namespace
 }  // namespace kadrelo::test
