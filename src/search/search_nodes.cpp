@@ -120,7 +120,7 @@ Value search_child(Stores& s, Value depth, Value passes, Value ko_run, Value cap
 // PROOF_LEAF_DEPTH, where the threshold search takes each node over: its
 // small subtrees cost it less.
 constexpr Value PROOF_FROM_DEPTH = 2;
-constexpr Value PROOF_LEAF_DEPTH = 13;
+constexpr Value PROOF_LEAF_DEPTH = 12;
 static_assert(2 * (PROOF_LEAF_DEPTH - PROOF_FROM_DEPTH) <= PROOF_PATH_NODES);
 // Where threads share a search, the proof-number search's nodes down to this
 // depth mark themselves as in progress, and a node takes up a child that no
