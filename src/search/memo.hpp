@@ -254,11 +254,11 @@ class Memo {
     ProofTable proof_table_;
 };
 
-// The proof-number search's table beside a memo takes half the memo's
+// The proof-number search's table beside a memo maps half the memo's
 // memory, at most this much. A problem of PROOF_TABLE_FULL_FROM empty
-// candidates or more uses all of it, and each point fewer halves its share:
-// its entries spread over every page it may use. (On all threads, problems of
-// 17 to 20 points took about a fifth less time with 512 MiB than with 64.)
+// candidates or more may grow its table to all of it, and each point fewer
+// halves that share. (On all threads, problems of 17 to 20 points took about
+// a fifth less time with 512 MiB than with 64.)
 constexpr std::size_t PROOF_TABLE_MAX_BYTES = std::size_t{512} << 20;
 constexpr int PROOF_TABLE_FULL_FROM = 17;
 std::size_t proof_table_bytes_for(int empty_candidates);
