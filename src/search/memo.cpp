@@ -86,7 +86,7 @@ Memo::Memo(std::size_t bytes, std::size_t start_bytes)
     table_bytes_ = table_bytes;
     bucket_limit_ = buckets;
     start_mask_ = std::clamp<std::size_t>(start_bytes / (WAYS * sizeof(Entry)), 1, buckets) - 1;
-    bucket_mask_ = start_mask_;
+    growth_.reset(start_mask_ + 1, buckets);
     entries_ = reinterpret_cast<Entry*>(start);
 }
 
@@ -107,8 +107,7 @@ void Memo::prepare(const Stores& s) {
         generation_ = 1;
     }
     // Each problem starts small: few pages touched, for a problem that needs few.
-    bucket_mask_.store(start_mask_, std::memory_order_relaxed);
-    evictions_.store(0, std::memory_order_relaxed);
+    growth_.reset(start_mask_ + 1, bucket_limit_);
     for (std::size_t i = 0; i != MARK_SLOTS; ++i) marks_[i].store(0, std::memory_order_relaxed);
     find_stall_points(s, stall_points_);
     problem_empties_ = empty_candidates(s);
@@ -203,7 +202,7 @@ MemoKey Memo::quiet_child_key(const Stores& s, const MemoKey& part, Point p, Cel
 }
 
 void Memo::prefetch(const MemoKey& key) const {
-    const std::size_t mask = bucket_mask_.load(std::memory_order_relaxed);
+    const std::size_t mask = growth_.mask();
     const auto fetch = [this, &key](std::size_t bucket_mask) {
         __builtin_prefetch(&entries_[(key.a & bucket_mask) * WAYS]);
     };
@@ -247,7 +246,7 @@ std::uint32_t Memo::work_of(const Entry& e) const {
 
 bool Memo::probe(const MemoKey& key, bool black_to_move, bool order_free, bool tight, Value alpha,
                  Value beta, Value& result, Point& best) const {
-    const std::size_t mask = bucket_mask_.load(std::memory_order_relaxed);
+    const std::size_t mask = growth_.mask();
     best = NO_MOVE;
     if (probe_bucket(&entries_[(key.a & mask) * WAYS], key, black_to_move, order_free, tight, alpha,
                      beta, result, best))
@@ -322,7 +321,7 @@ Memo::Entry* Memo::slot_for(const MemoKey& key, Content& e) {
             weakest = &slots[w];
         }
     }
-    if (least != 0) count_eviction(key);
+    if (least != 0) growth_.count_eviction(key.a, WAYS, GROW_AFTER_SHARE);
     e = Content{NO_BOUND_LOW, NO_BOUND_HIGH, NO_MOVE, 0, 0, 0};
     return weakest;
 }
@@ -378,19 +377,6 @@ void Memo::store_decisive(const MemoKey& key, Value depth, Value lower, bool fai
     }
     e.work = std::max(e.work, work_class(work));
     write(*slot, key, e);
-}
-
-void Memo::count_eviction(const MemoKey& key) {
-    // One key in 64 is counted, so that threads seldom meet on the counter;
-    // which keys, the table's index never reads.
-    constexpr int SAMPLE_SHIFT = 6;
-    if (key.a >> (64 - SAMPLE_SHIFT) != 0) return;
-    std::size_t mask = bucket_mask_.load(std::memory_order_relaxed);
-    if (mask + 1 == bucket_limit_) return;
-    const std::uint64_t seen = evictions_.fetch_add(1, std::memory_order_relaxed) + 1;
-    if ((seen << SAMPLE_SHIFT) * GROW_AFTER_SHARE < (mask + 1) * WAYS) return;
-    if (bucket_mask_.compare_exchange_strong(mask, mask * 2 + 1, std::memory_order_relaxed))
-        evictions_.store(0, std::memory_order_relaxed);
 }
 
 // The marks only steer which thread searches what; a stale or lost one costs

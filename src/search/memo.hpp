@@ -53,6 +53,7 @@
 #include "rules/stall_moves.hpp"
 #include "search/proof_table.hpp"
 #include "search/search_stores.hpp"
+#include "search/table_growth.hpp"
 
 namespace kadrelo {
 
@@ -164,9 +165,7 @@ class Memo {
     // The size of the table as mapped: at most the bytes asked for.
     std::size_t table_bytes() const { return table_bytes_; }
     // The part of it in use now: the search reaches no other.
-    std::size_t used_bytes() const {
-        return (bucket_mask_.load(std::memory_order_relaxed) + 1) * WAYS * sizeof(Entry);
-    }
+    std::size_t used_bytes() const { return (growth_.mask() + 1) * WAYS * sizeof(Entry); }
 
   private:
     // Plain words in memory straight from the system (zero, so empty), read
@@ -212,10 +211,7 @@ class Memo {
     // Every entry holds the second half of its key, so a key looked up in
     // another bucket than it was stored in is a miss, not a wrong answer: the
     // table can grow while other threads use it.
-    Entry* bucket(const MemoKey& key) const {
-        return &entries_[(key.a & bucket_mask_.load(std::memory_order_relaxed)) * WAYS];
-    }
-    void count_eviction(const MemoKey& key);
+    Entry* bucket(const MemoKey& key) const { return &entries_[(key.a & growth_.mask()) * WAYS]; }
     // The slot that holds the key's entry, read into `e`, or the one that
     // gives way to it, with `e` empty.
     Entry* slot_for(const MemoKey& key, Content& e);
@@ -244,12 +240,9 @@ class Memo {
     std::uint16_t generation_ = 0;
     std::size_t bucket_limit_;  // buckets mapped
     std::size_t start_mask_;
-    std::atomic<std::size_t> bucket_mask_;  // buckets in use, less one
-    std::size_t buckets_touched_ = 0;       // the most in use since the table was last cleared
-    // A sample, since the table last grew; on a line of its own, away from
-    // what every probe reads.
-    alignas(64) std::atomic<std::uint64_t> evictions_ = 0;
-    StallPoints stall_points_;  // with the problem's candidates
+    TableGrowth growth_;
+    std::size_t buckets_touched_ = 0;  // the most in use since the table was last cleared
+    StallPoints stall_points_;         // with the problem's candidates
     int problem_empties_ = 0;
     ProofTable proof_table_;
 };

@@ -46,9 +46,6 @@ ProofTable::ProofTable(std::size_t bytes) {
 #endif
     entries_ = reinterpret_cast<Entry*>(start);
     bucket_limit_ = buckets;
-    // One bucket until a problem is prepared.
-    problem_limit_ = 1;
-    bucket_mask_.store(0, std::memory_order_relaxed);
 }
 
 ProofTable::~ProofTable() {
@@ -60,11 +57,9 @@ void ProofTable::prepare(std::size_t use_bytes) {
         return std::bit_floor(
             std::clamp<std::size_t>(bytes / (sizeof(Entry) * WAYS), 1, bucket_limit_));
     };
-    buckets_used_ = std::max(buckets_used_, bucket_mask_.load(std::memory_order_relaxed) + 1);
-    problem_limit_ = buckets_for(use_bytes);
-    bucket_mask_.store(std::min(buckets_for(START_BYTES), problem_limit_) - 1,
-                       std::memory_order_relaxed);
-    evictions_.store(0, std::memory_order_relaxed);
+    buckets_used_ = std::max(buckets_used_, growth_.mask() + 1);
+    const std::size_t limit = buckets_for(use_bytes);
+    growth_.reset(std::min(buckets_for(START_BYTES), limit), limit);
     if (++generation_ != 0) return;
     // Once in 255 problems the count wraps and the part of the table that
     // problems have used is cleared.
@@ -112,7 +107,13 @@ void ProofTable::put(const BoardKey& key, Value at, const ProofNumbers& numbers)
     }
     if (slot == nullptr) {
         slot = work(load(slots[0].data)) <= work(load(slots[1].data)) ? &slots[0] : &slots[1];
-        count_eviction(k.a);
+        // The table grows early: each doubling loses the entries whose bucket
+        // moves, and the proof-number search pays for each lost count (growing
+        // after a sixteenth of the entries gave way took about 4% more time on
+        // large problems, after a 256th 2%, against a table of full size from
+        // the start).
+        constexpr std::size_t GROW_AFTER_SHARE = 256;
+        growth_.count_eviction(k.a, WAYS, GROW_AFTER_SHARE);
     }
     const std::uint64_t data = static_cast<std::uint64_t>(numbers.proof) |
                                static_cast<std::uint64_t>(numbers.disproof) << DISPROOF_SHIFT |
@@ -121,24 +122,6 @@ void ProofTable::put(const BoardKey& key, Value at, const ProofNumbers& numbers)
                                static_cast<std::uint64_t>(generation_) << GENERATION_SHIFT;
     store(slot->data, data);
     store(slot->check, k.b ^ data);
-}
-
-void ProofTable::count_eviction(std::uint64_t a) {
-    // As in the memo, one key in 64 is counted, so that threads seldom meet
-    // on the counter. The table doubles early, once as many entries as a
-    // 256th of it have given way: each doubling loses the entries whose
-    // bucket moves, and the proof-number search pays for each lost count
-    // (growing after a sixteenth took about 4% more time on large problems,
-    // after a 256th 2%, against a table of full size from the start).
-    constexpr int SAMPLE_SHIFT = 6;
-    constexpr std::size_t GROW_AFTER_SHARE = 256;
-    if (a >> (64 - SAMPLE_SHIFT) != 0) return;
-    std::size_t mask = bucket_mask_.load(std::memory_order_relaxed);
-    if (mask + 1 >= problem_limit_) return;
-    const std::uint64_t seen = evictions_.fetch_add(1, std::memory_order_relaxed) + 1;
-    if ((seen << SAMPLE_SHIFT) * GROW_AFTER_SHARE < (mask + 1) * WAYS) return;
-    if (bucket_mask_.compare_exchange_strong(mask, mask * 2 + 1, std::memory_order_relaxed))
-        evictions_.store(0, std::memory_order_relaxed);
 }
 
 }  // namespace kadrelo

@@ -20,6 +20,7 @@
 #include <cstdint>
 
 #include "search/search_stores.hpp"
+#include "search/table_growth.hpp"
 
 namespace kadrelo {
 
@@ -42,9 +43,7 @@ class ProofTable {
     void prepare(std::size_t use_bytes = SIZE_MAX);
     static constexpr std::size_t START_BYTES = std::size_t{4} << 20;
     // The bytes the current problem's table has grown to.
-    std::size_t used_bytes() const {
-        return (bucket_mask_.load(std::memory_order_relaxed) + 1) * WAYS * sizeof(Entry);
-    }
+    std::size_t used_bytes() const { return (growth_.mask() + 1) * WAYS * sizeof(Entry); }
 
     void prefetch(const BoardKey& key, Value at) const {
         __builtin_prefetch(bucket(mixed(key, at).a));
@@ -60,12 +59,7 @@ class ProofTable {
     static constexpr std::size_t WAYS = 2;
 
     static BoardKey mixed(const BoardKey& key, Value at);
-    // A key looked up in another bucket than it was stored in, after the
-    // table grew, is a miss: every entry holds the second half of its key.
-    Entry* bucket(std::uint64_t a) const {
-        return &entries_[(a & bucket_mask_.load(std::memory_order_relaxed)) * WAYS];
-    }
-    void count_eviction(std::uint64_t a);
+    Entry* bucket(std::uint64_t a) const { return &entries_[(a & growth_.mask()) * WAYS]; }
     static std::uint64_t load(const std::uint64_t& word) {
         return std::atomic_ref(const_cast<std::uint64_t&>(word)).load(std::memory_order_relaxed);
     }
@@ -76,12 +70,10 @@ class ProofTable {
     void* mapping_;
     std::size_t mapped_bytes_;
     Entry* entries_;
-    std::size_t bucket_limit_;              // the buckets mapped
-    std::size_t problem_limit_;             // the buckets the problem may grow to
-    std::atomic<std::size_t> bucket_mask_;  // the buckets in use, less one
-    std::size_t buckets_used_ = 0;          // the most that any problem used
-    alignas(64) std::atomic<std::uint64_t> evictions_ = 0;
-    std::uint8_t generation_ = 0;  // a fresh table holds none
+    std::size_t bucket_limit_;      // the buckets mapped
+    TableGrowth growth_;            // one bucket until a problem is prepared
+    std::size_t buckets_used_ = 0;  // the most that any problem used
+    std::uint8_t generation_ = 0;   // a fresh table holds none
 };
 
 }  // namespace kadrelo

@@ -127,9 +127,13 @@ static_assert(2 * (PROOF_LEAF_DEPTH - PROOF_FROM_DEPTH) <= PROOF_PATH_NODES);
 // other thread is on before a nearer one that another thread is.
 constexpr Value PROOF_SPREAD_DEPTH_MAX = 6;
 
+// Whether the proof-number search answers below the problem's root children.
+bool uses_proof_numbers(const Stores& s) {
+    return s.proof_numbers && s.memo->problem_empties() >= s.proof_numbers_from;
+}
+
 bool by_proof_numbers(const Stores& s, Value depth) {
-    return s.proof_numbers && depth >= PROOF_FROM_DEPTH && depth < PROOF_LEAF_DEPTH &&
-           s.memo->problem_empties() >= s.proof_numbers_from;
+    return depth >= PROOF_FROM_DEPTH && depth < PROOF_LEAF_DEPTH && uses_proof_numbers(s);
 }
 
 // Whether the root's children are asked with null windows (search_root_child),
@@ -254,7 +258,7 @@ Value expand(Stores& s, Value depth, Value passes, Value ko_run, Value cap, Valu
     best = NO_MOVE;
     const bool guided = guide != nullptr && guide->free && guide->guided;
     const bool root_child = is_root_child(black, depth, passes);
-    const bool plain_after_hint = guided && root_child && by_proof_numbers(s, PROOF_FROM_DEPTH);
+    const bool plain_after_hint = guided && root_child && uses_proof_numbers(s);
     const bool soft = guide != nullptr && guide->free && s.thresholds;
     Value soft_value =
         black ? std::numeric_limits<Value>::min() : std::numeric_limits<Value>::max();

@@ -138,10 +138,11 @@ struct SearchContext {
     // (tests compare the two). Smaller problems keep the threshold search:
     // they are solved in milliseconds either way, and the proof-number
     // search's start and dearer nodes cost them more than it saves (the
-    // benchmark set took 1.6 times as long with it everywhere, the corpus's
-    // problems of 12 points 1.17 times). From 13 on it pays since the root's
-    // children are asked with null windows: the corpus's problems of 13 and
-    // 14 points take a third of the nodes.
+    // benchmark set took 1.6 times as long with it everywhere; on the corpus's
+    // problems of 12 points it saved time in sum but took twice as long on
+    // some). From 13 on it pays since the root's children are asked with null
+    // windows: the corpus's problems of 13 and 14 points take a third of the
+    // nodes.
     bool proof_numbers = true;
     int proof_numbers_from = 13;
     std::array<ProofChild, PROOF_CHILDREN_CAPACITY> proof_children;

@@ -1,0 +1,51 @@
+// The buckets in use of a hash table that starts small for each problem and
+// doubles as its entries give way, up to a limit: the memo and the
+// proof-number table grow so, and a problem touches only the pages it needs.
+// The mask is read and grown without locks by every thread of a search.
+// Every entry holds the second half of its key, so a key looked up in
+// another bucket than it was stored in, after the table grew, is a miss.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+namespace kadrelo {
+
+class TableGrowth {
+  public:
+    // The buckets in use, less one.
+    std::size_t mask() const { return mask_.load(std::memory_order_relaxed); }
+
+    // Before a problem, with no search running: the table starts with
+    // `start_buckets` and may grow to `limit_buckets`, both powers of two.
+    void reset(std::size_t start_buckets, std::size_t limit_buckets) {
+        limit_ = limit_buckets;
+        mask_.store(start_buckets - 1, std::memory_order_relaxed);
+        evictions_.store(0, std::memory_order_relaxed);
+    }
+
+    // An entry of the key whose bucket word is `a` gave way to another. One
+    // key in 64 is counted, so that threads seldom meet on the counter; the
+    // table doubles once as many entries as a `grow_after_share`th of its
+    // `ways` entries a bucket have given way.
+    void count_eviction(std::uint64_t a, std::size_t ways, std::size_t grow_after_share) {
+        constexpr int SAMPLE_SHIFT = 6;
+        if (a >> (64 - SAMPLE_SHIFT) != 0) return;
+        std::size_t mask = mask_.load(std::memory_order_relaxed);
+        if (mask + 1 >= limit_) return;
+        const std::uint64_t seen = evictions_.fetch_add(1, std::memory_order_relaxed) + 1;
+        if ((seen << SAMPLE_SHIFT) * grow_after_share < (mask + 1) * ways) return;
+        if (mask_.compare_exchange_strong(mask, mask * 2 + 1, std::memory_order_relaxed))
+            evictions_.store(0, std::memory_order_relaxed);
+    }
+
+  private:
+    std::atomic<std::size_t> mask_ = 0;
+    std::size_t limit_ = 1;
+    // A sample, since the table last grew; on a line of its own, away from
+    // the mask that every probe reads.
+    alignas(64) std::atomic<std::uint64_t> evictions_ = 0;
+};
+
+}  // namespace kadrelo
