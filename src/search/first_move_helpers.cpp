@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <exception>
+#include <limits>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -39,7 +41,8 @@ Value search_after(Stores& s, const FirstMove& move, Value best) {
 // than the root will use, is stopped through its stop flag, and a stopped
 // search's move goes back to FREE. With no move left to take, helpers join
 // the move the root is on (root_current_, with root_alpha_) until the root
-// publishes it (published_[i]). Whatever window a helper guesses, what it
+// publishes it (published_[i]); a helper done with its own questions of it
+// joins each window the root still asks (root_question_). Whatever window a helper guesses, what it
 // stores in the memo is exact for any call it decides.
 class FirstMoveHelpers {
   public:
@@ -88,6 +91,7 @@ class FirstMoveHelpers {
     void reach(int i, Value alpha) {
         {
             std::lock_guard lock(mutex_);
+            root_question_.store(NO_QUESTION, std::memory_order_relaxed);
             root_alpha_.store(alpha, std::memory_order_relaxed);
             root_current_.store(i, std::memory_order_release);
         }
@@ -113,6 +117,9 @@ class FirstMoveHelpers {
         // Helpers beside the root on this move stop, however late they came.
         published_[i].store(true, std::memory_order_relaxed);
     }
+
+    // Where the root tells the window it asks of the move it is on.
+    std::atomic<Value>& root_question() { return root_question_; }
 
     // The root has searched every first move: the helpers stop.
     void close() {
@@ -223,11 +230,39 @@ class FirstMoveHelpers {
             s.stop = &published_[m];
             const MemoKey keys = play_keyed<BLACK>(s, move.point);
             search_root_child_as_helper(s, move.ko_run, move.cap, alpha);
+            join_root_questions(s, m, move);
             undo_keyed<BLACK>(s, keys);
             s.stop = &me.stop;
             std::unique_lock lock(mutex_);
             root_moved_.wait(lock,
                              [&] { return root_current_.load(std::memory_order_acquire) != m; });
+        }
+    }
+
+    // A helper that has asked all its questions of the root's move m while the
+    // root is still on it (their answers come in another order, and the
+    // root's may need more windows) joins each new window the root asks, until
+    // the root publishes the move. Where the threads ask the root's own
+    // questions with null windows, that is all the root is waiting for.
+    void join_root_questions(Stores& s, int m, const FirstMove& move) {
+        Value joined = NO_QUESTION;
+        for (;;) {
+            Value at;
+            {
+                std::unique_lock lock(mutex_);
+                const auto moved_on = [&] {
+                    at = root_question_.load(std::memory_order_relaxed);
+                    return root_current_.load(std::memory_order_acquire) != m ||
+                           published_[m].load(std::memory_order_relaxed) || at != joined;
+                };
+                // The root tells no one of a new window: a short wait between looks.
+                while (!moved_on()) root_moved_.wait_for(lock, QUESTION_POLL);
+            }
+            if (root_current_.load(std::memory_order_acquire) != m ||
+                published_[m].load(std::memory_order_relaxed) || at == NO_QUESTION)
+                return;
+            joined = at;
+            ask_root_child(s, move.ko_run, move.cap, at);
         }
     }
 
@@ -251,6 +286,9 @@ class FirstMoveHelpers {
     std::mutex mutex_;
     std::condition_variable root_moved_;                             // root_current_ changed
     std::array<std::atomic<bool>, CANDIDATE_CAPACITY> published_{};  // by the root
+    static constexpr Value NO_QUESTION = std::numeric_limits<Value>::min();
+    static constexpr auto QUESTION_POLL = std::chrono::milliseconds(1);
+    std::atomic<Value> root_question_{NO_QUESTION};  // the root's window, as `at`
     std::array<Helper, HelperThreads::MAX_HELPERS> helper_;
     std::vector<std::unique_ptr<Stores>> stores_;
     std::vector<std::thread> threads_;
@@ -268,6 +306,7 @@ HelperThreads::HelperThreads(Stores& s, const RootPlan& plan, int helpers)
 }
 
 HelperThreads::~HelperThreads() {
+    s_.root_question = nullptr;
     running_.reset();
     s_.shared_refutation = nullptr;
 }
@@ -275,6 +314,9 @@ HelperThreads::~HelperThreads() {
 void HelperThreads::ring() {
     s_.spread = true;
     running_ = std::make_unique<FirstMoveHelpers>(*initial_, plan_, helpers_, current_, best_);
+    // The helpers start during one of the root's questions.
+    s_.root_question = &running_->root_question();
+    if (s_.question.asked) s_.root_question->store(s_.question.at, std::memory_order_relaxed);
 }
 
 void HelperThreads::reach(int i, Value best) {

@@ -460,7 +460,19 @@ bool decided_by_starving(Stores& s, Value depth, Value ko_run, Value cap, Value 
 }
 
 bool abandoned(const Stores& s) {
-    return s.stop != nullptr && s.stop->load(std::memory_order_relaxed);
+    return s.answered_elsewhere || (s.stop != nullptr && s.stop->load(std::memory_order_relaxed));
+}
+
+// Whether another thread has answered the root child's question that this
+// thread is asking. A thread would otherwise go on with a reply that no
+// longer matters, since another thread's refutation or proof settled it.
+bool question_answered_elsewhere(Stores& s) {
+    if (!s.question.asked) return false;
+    Value value;
+    Point hint;
+    s.answered_elsewhere = s.memo->probe(s.question.key, false, true, true, s.question.at,
+                                         static_cast<Value>(s.question.at + 1), value, hint);
+    return s.answered_elsewhere;
 }
 
 [[gnu::noinline, gnu::cold]] void ring_alarm(Stores& s) {
@@ -919,6 +931,7 @@ ProofNumbers prove(Stores& s, Value depth, Value passes, Value ko_run, Value cap
                               : std::min(bound, children[i].numbers.bound);
             return solved(yes, bound, NO_MOVE);
         }
+        if (spread) question_answered_elsewhere(s);
         if (proof >= proof_limit || disproof >= disproof_limit || abandoned(s)) {
             numbers = {proof, disproof, 0};
             if (!abandoned(s)) table.put(key, at, numbers);
@@ -1037,7 +1050,8 @@ Value search_root_child(Stores& s, Value ko_run, Value cap, Value alpha) {
     // A null window: the value is at most `at` or above it, and the answer
     // bounds it from that side.
     const auto ask = [&](Value at) {
-        const Value v = search_white(s, 1, 0, ko_run, cap, at, static_cast<Value>(at + 1));
+        if (s.root_question != nullptr) s.root_question->store(at, std::memory_order_relaxed);
+        const Value v = ask_root_child(s, ko_run, cap, at);
         if (v > at)
             lower = std::max(lower, v);
         else
@@ -1060,6 +1074,20 @@ Value search_root_child(Stores& s, Value ko_run, Value cap, Value alpha) {
     if (abandoned(s)) return SCORE_FAIL;
     if (upper > low) return upper;
     return low > alpha ? low : first_refutation(s, ko_run, cap, alpha);
+}
+
+Value ask_root_child(Stores& s, Value ko_run, Value cap, Value at) {
+    const auto beta = static_cast<Value>(at + 1);
+    // Set before any helper starts, since they may start during this search.
+    s.question = {s.memo->node_key(s, false, 1, 0, ko_run, cap), at, true};
+    Value v = search_white(s, 1, 0, ko_run, cap, at, beta);
+    // Answered elsewhere: the memo answers it now.
+    while (s.answered_elsewhere) {
+        s.answered_elsewhere = false;
+        v = search_white(s, 1, 0, ko_run, cap, at, beta);
+    }
+    s.question.asked = false;
+    return v;
 }
 
 Value search_root_child_as_helper(Stores& s, Value ko_run, Value cap, Value alpha) {

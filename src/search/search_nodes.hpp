@@ -82,6 +82,11 @@ Value search_root_child(Stores& s, Value ko_run, Value cap, Value alpha);
 // threads, and what it returns need not be the printed value.
 Value search_root_child_as_helper(Stores& s, Value ko_run, Value cap, Value alpha);
 
+// A root child's null window (at, at + 1) asked beside other threads: the
+// search ends as soon as any thread's answer is in the memo. What it returns
+// bounds the value from that side.
+Value ask_root_child(Stores& s, Value ko_run, Value cap, Value at);
+
 // The move to try among the entries [begin, end): the highest order score,
 // and among equal scores the entry nearest `begin` (strictly greater wins).
 template <typename ScoreAt>

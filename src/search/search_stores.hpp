@@ -123,6 +123,10 @@ struct SearchContext {
     Point root_refutation = NO_MOVE;
     // Where threads share the search, the one they all read and write instead.
     std::atomic<Point>* shared_refutation = nullptr;
+    // Where helpers search beside it, the root's stores only: the null window
+    // (its `at`) that the root now asks of its root child, so that a helper
+    // that has run out of questions joins it.
+    std::atomic<Value>* root_question = nullptr;
     // With a memo, the threshold search: below the root's children, a node
     // that fails returns the best value among its children (a bound tighter
     // than its window's edge), wide windows are answered by null-window
@@ -153,6 +157,16 @@ struct SearchContext {
     // Set when several threads search the problem, sharing the memo: nodes in
     // progress are marked there, and a thread leaves another's for later.
     bool spread = false;
+    // Where threads share the search: the root child's null window that this
+    // thread now asks (its key and `at`), and whether another thread's answer
+    // to it has come into the memo. Then the search unwinds at once, storing
+    // nothing, and the question is asked again: the memo answers it.
+    struct Question {
+        BoardKey key;
+        Value at = 0;
+        bool asked = false;
+    } question;
+    bool answered_elsewhere = false;
     // The root's stores only: when the node count reaches `alarm_at`, a search
     // with a memo rings the alarm, once (the root then starts its helpers).
     std::uint64_t alarm_at = UINT64_MAX;

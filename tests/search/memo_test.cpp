@@ -479,6 +479,70 @@ TEST(MemoMarks, TheProofNumberSearchSettlesNodesWhoseChildrenStayMarked) {
     EXPECT_GE(compared, 150);
 }
 
+// A thread whose root-child question another thread has answered unwinds at
+// once and stores nothing of what it was in the middle of. The test lets the
+// search answer the question itself, mid-search: it names as the question a
+// node two stones below, which the search stores once it solves it, and from
+// there every level unwinds. A value stored on the way up would then show in
+// the same memo's later search of the root child.
+TEST(MemoQuestion, ASearchAnsweredElsewhereUnwindsAndStoresNothing) {
+    std::mt19937 rng(57);
+    Memo memo(std::size_t{1} << 20);
+    int unwound = 0;
+    int compared = 0;
+    // The node that a normal White reply and a normal Black move lead to.
+    const auto node_below = [&](Stores& s, MemoKey& key) {
+        for (std::uint16_t r = 0; r != s.candidate_count; ++r) {
+            const Point reply = s.candidates[r];
+            if (classify_move<WHITE>(s, reply) != MOVE_NORMAL) continue;
+            const MemoKey reply_keys = play_keyed<WHITE>(s, reply);
+            bool found = false;
+            for (std::uint16_t b = 0; b != s.candidate_count && !found; ++b) {
+                const Point p = s.candidates[b];
+                if (classify_move<BLACK>(s, p) != MOVE_NORMAL) continue;
+                const MemoKey keys = play_keyed<BLACK>(s, p);
+                key = memo.node_key(s, false, 3, 0, 0, SCORE_FULL);
+                undo_keyed<BLACK>(s, keys);
+                found = true;
+            }
+            undo_keyed<WHITE>(s, reply_keys);
+            if (found) return true;
+        }
+        return false;
+    };
+    for (int i = 0; i < 300 && compared < 300; ++i) {
+        auto s = std::make_unique<Stores>();
+        if (!generate(rng, Shape::corner, *s)) continue;
+        s->proof_numbers_from = 0;
+        for (std::uint16_t c = 0; c != s->candidate_count && compared < 300; ++c) {
+            if (!play_standing_first_move(*s, s->candidates[c])) continue;
+            const Value plain = search_white(*s, 1, 0, 0, SCORE_FULL, SCORE_FAIL, SCORE_FULL);
+            for (const Value at : {Value{-1}, Value{0}}) {
+                s->memo = &memo;
+                memo.prepare(*s);
+                s->board_key = Memo::board_key_of(*s);
+                MemoKey question;
+                if (!node_below(*s, question)) break;
+                s->question = {question, at, true};
+                s->spread = true;
+                search_white(*s, 1, 0, 0, SCORE_FULL, at, static_cast<Value>(at + 1));
+                unwound += s->answered_elsewhere;
+                s->answered_elsewhere = false;
+                s->question.asked = false;
+                s->spread = false;
+                ASSERT_EQ(search_white(*s, 1, 0, 0, SCORE_FULL, SCORE_FAIL, SCORE_FULL), plain)
+                    << "at " << at << "\n"
+                    << diagram(*s, 5, 6);
+                s->memo = nullptr;
+                ++compared;
+            }
+            undo_move<BLACK>(*s);
+        }
+    }
+    EXPECT_GE(compared, 300);
+    EXPECT_GE(unwound, 30);
+}
+
 }  // namespace
 }  // namespace kadrelo::test
 

@@ -525,15 +525,14 @@ TEST_P(RootReferenceTest, MatchesPlainMinimax) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, RootReferenceTest,
-    testing::Values(Setting{0, false, 1}, Setting{1, false, 1}, Setting{2, false, 1},
-                    Setting{0, true, 1}, Setting{1, true, 1}, Setting{2, true, 1},
-                    Setting{0, true, 4}, Setting{2, true, 4}, Setting{0, true, 1, {false, true}},
-                    Setting{2, true, 1, {false, true}}, Setting{0, true, 1, {true, false}},
-                    Setting{2, true, 1, {true, false}}, Setting{2, true, 4, {false, false}},
-                    Setting{0, true, 1, {true, true, true}},
-                    Setting{1, true, 1, {true, true, true}},
-                    Setting{2, true, 1, {true, true, true}},
-                    Setting{0, true, 4, {true, true, true}}),
+    testing::Values(
+        Setting{0, false, 1}, Setting{1, false, 1}, Setting{2, false, 1}, Setting{0, true, 1},
+        Setting{1, true, 1}, Setting{2, true, 1}, Setting{0, true, 4}, Setting{2, true, 4},
+        Setting{0, true, 1, {false, true}}, Setting{2, true, 1, {false, true}},
+        Setting{0, true, 1, {true, false}}, Setting{2, true, 1, {true, false}},
+        Setting{2, true, 4, {false, false}}, Setting{0, true, 1, {true, true, true}},
+        Setting{1, true, 1, {true, true, true}}, Setting{2, true, 1, {true, true, true}},
+        Setting{0, true, 4, {true, true, true}}, Setting{2, true, 4, {true, true, true}}),
     setting_name);
 
 class InnerNodeReferenceTest : public testing::TestWithParam<Setting> {};
