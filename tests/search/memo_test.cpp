@@ -161,11 +161,14 @@ namespace {
 
 // Helper threads search later first moves ahead and then the root's move with
 // it; what is printed must not depend on how many there are, nor on when they
-// start: from the first node, or part-way through the root's moves.
+// start: from the first node, or part-way through the root's moves, nor on
+// whether the proof-number search (where threads stop on a window that
+// another has answered) takes part.
 TEST(Memo, HelperThreadsChangeNothingThatIsPrinted) {
     struct Setting {
         int threads;
         std::uint64_t helpers_after;
+        bool proof_numbers_everywhere = false;
     };
     std::mt19937 rng(4242);
     Memo memo(std::size_t{1} << 20);
@@ -175,8 +178,11 @@ TEST(Memo, HelperThreadsChangeNothingThatIsPrinted) {
             auto s = std::make_unique<Stores>();
             if (!generate(rng, shape, *s)) continue;
             const std::string plain = solve(*s, nullptr);
-            for (const Setting setting : {Setting{2, 0}, Setting{4, 0}, Setting{4, 150}}) {
+            for (const Setting setting :
+                 {Setting{2, 0}, Setting{4, 0}, Setting{4, 150}, Setting{4, 0, true}}) {
                 s->memo = &memo;
+                s->proof_numbers_from =
+                    setting.proof_numbers_everywhere ? 0 : SearchContext{}.proof_numbers_from;
                 std::string text;
                 Console out = Console::to_string(text);
                 ProgressLines progress(out);
@@ -189,7 +195,9 @@ TEST(Memo, HelperThreadsChangeNothingThatIsPrinted) {
                 // The helpers' shared reply lives as long as they do: a later
                 // search on these stores must not write into it.
                 EXPECT_EQ(s->shared_refutation, nullptr);
+                EXPECT_EQ(s->root_question, nullptr);
             }
+            s->proof_numbers_from = SearchContext{}.proof_numbers_from;
             ++compared;
         }
     }
