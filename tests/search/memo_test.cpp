@@ -429,6 +429,29 @@ TEST(MemoMarks, ARootChildFailingLowPrintsItsFirstRefutation) {
     EXPECT_GT(compared, 100);
 }
 
+// The root children of generated corner problems, with the proof-number
+// search on every size: check(s, plain) runs on each standing first move
+// (played), `plain` its value by the plain search, and returns how many
+// checks it made, until there are `wanted` or one fails.
+template <typename Check>
+int check_corner_root_children(unsigned seed, int wanted, Check check) {
+    std::mt19937 rng(seed);
+    int checked = 0;
+    for (int i = 0; i < 300 && checked < wanted; ++i) {
+        auto s = std::make_unique<Stores>();
+        if (!generate(rng, Shape::corner, *s)) continue;
+        s->proof_numbers_from = 0;
+        for (std::uint16_t c = 0; c != s->candidate_count && checked < wanted; ++c) {
+            if (!play_standing_first_move(*s, s->candidates[c])) continue;
+            const Value plain = search_white(*s, 1, 0, 0, SCORE_FULL, SCORE_FAIL, SCORE_FULL);
+            checked += check(*s, plain);
+            undo_move<BLACK>(*s);
+            if (testing::Test::HasFailure()) return checked;
+        }
+    }
+    return checked;
+}
+
 // Where threads share a problem, a node of the proof-number search takes up a
 // child that no other thread is on first; a child left marked by a thread
 // that never comes back must still be searched, and the values stay those of
@@ -436,54 +459,44 @@ TEST(MemoMarks, ARootChildFailingLowPrintsItsFirstRefutation) {
 // stones below each White reply (the depths where the search's nodes take
 // turns among their children), and the reply's own node.
 TEST(MemoMarks, TheProofNumberSearchSettlesNodesWhoseChildrenStayMarked) {
-    std::mt19937 rng(91);
     Memo memo(std::size_t{1} << 20);
-    int compared = 0;
-    for (int i = 0; i < 300 && compared < 150; ++i) {
-        auto s = std::make_unique<Stores>();
-        if (!generate(rng, Shape::corner, *s)) continue;
-        s->proof_numbers_from = 0;
-        for (std::uint16_t c = 0; c != s->candidate_count && compared < 150; ++c) {
-            if (!play_standing_first_move(*s, s->candidates[c])) continue;
-            const Value plain = search_white(*s, 1, 0, 0, SCORE_FULL, SCORE_FAIL, SCORE_FULL);
-            s->memo = &memo;
-            memo.prepare(*s);
-            s->board_key = Memo::board_key_of(*s);
-            std::vector<MemoKey> marked;
-            const auto mark = [&](bool black_to_move, Value depth) {
-                const MemoKey key = memo.node_key(*s, black_to_move, depth, 0, 0, SCORE_FULL);
-                if (memo.claim(key) == Memo::Claim::OWNED) marked.push_back(key);
-            };
-            for (std::uint16_t r = 0; r != s->candidate_count; ++r) {
-                const Point reply = s->candidates[r];
-                if (classify_move<WHITE>(*s, reply) != MOVE_NORMAL) continue;
-                const MemoKey reply_keys = play_keyed<WHITE>(*s, reply);
-                mark(true, 2);
-                for (std::uint16_t b = 0; b != s->candidate_count; ++b) {
-                    const Point p = s->candidates[b];
-                    if (classify_move<BLACK>(*s, p) != MOVE_NORMAL) continue;
-                    const MemoKey keys = play_keyed<BLACK>(*s, p);
-                    for (std::uint16_t w = 0; w != s->candidate_count; ++w) {
-                        const Point q = s->candidates[w];
-                        if (classify_move<WHITE>(*s, q) != MOVE_NORMAL) continue;
-                        const MemoKey below = play_keyed<WHITE>(*s, q);
-                        mark(true, 4);
-                        undo_keyed<WHITE>(*s, below);
-                    }
-                    undo_keyed<BLACK>(*s, keys);
+    const int compared = check_corner_root_children(91, 150, [&](Stores& s, Value plain) {
+        s.memo = &memo;
+        memo.prepare(s);
+        s.board_key = Memo::board_key_of(s);
+        std::vector<MemoKey> marked;
+        const auto mark = [&](bool black_to_move, Value depth) {
+            const MemoKey key = memo.node_key(s, black_to_move, depth, 0, 0, SCORE_FULL);
+            if (memo.claim(key) == Memo::Claim::OWNED) marked.push_back(key);
+        };
+        for (std::uint16_t r = 0; r != s.candidate_count; ++r) {
+            const Point reply = s.candidates[r];
+            if (classify_move<WHITE>(s, reply) != MOVE_NORMAL) continue;
+            const MemoKey reply_keys = play_keyed<WHITE>(s, reply);
+            mark(true, 2);
+            for (std::uint16_t b = 0; b != s.candidate_count; ++b) {
+                const Point p = s.candidates[b];
+                if (classify_move<BLACK>(s, p) != MOVE_NORMAL) continue;
+                const MemoKey keys = play_keyed<BLACK>(s, p);
+                for (std::uint16_t w = 0; w != s.candidate_count; ++w) {
+                    const Point q = s.candidates[w];
+                    if (classify_move<WHITE>(s, q) != MOVE_NORMAL) continue;
+                    const MemoKey below = play_keyed<WHITE>(s, q);
+                    mark(true, 4);
+                    undo_keyed<WHITE>(s, below);
                 }
-                undo_keyed<WHITE>(*s, reply_keys);
+                undo_keyed<BLACK>(s, keys);
             }
-            s->spread = true;
-            const Value value = search_white(*s, 1, 0, 0, SCORE_FULL, SCORE_FAIL, SCORE_FULL);
-            s->spread = false;
-            for (const MemoKey& key : marked) memo.release(key);
-            ASSERT_EQ(value, plain) << diagram(*s, 5, 6);
-            ++compared;
-            s->memo = nullptr;
-            undo_move<BLACK>(*s);
+            undo_keyed<WHITE>(s, reply_keys);
         }
-    }
+        s.spread = true;
+        const Value value = search_white(s, 1, 0, 0, SCORE_FULL, SCORE_FAIL, SCORE_FULL);
+        s.spread = false;
+        for (const MemoKey& key : marked) memo.release(key);
+        EXPECT_EQ(value, plain) << diagram(s, 5, 6);
+        s.memo = nullptr;
+        return 1;
+    });
     EXPECT_GE(compared, 150);
 }
 
@@ -494,10 +507,7 @@ TEST(MemoMarks, TheProofNumberSearchSettlesNodesWhoseChildrenStayMarked) {
 // there every level unwinds. A value stored on the way up would then show in
 // the same memo's later search of the root child.
 TEST(MemoQuestion, ASearchAnsweredElsewhereUnwindsAndStoresNothing) {
-    std::mt19937 rng(57);
     Memo memo(std::size_t{1} << 20);
-    int unwound = 0;
-    int compared = 0;
     // The node that a normal White reply and a normal Black move lead to.
     const auto node_below = [&](Stores& s, MemoKey& key) {
         for (std::uint16_t r = 0; r != s.candidate_count; ++r) {
@@ -518,35 +528,33 @@ TEST(MemoQuestion, ASearchAnsweredElsewhereUnwindsAndStoresNothing) {
         }
         return false;
     };
-    for (int i = 0; i < 300 && compared < 300; ++i) {
-        auto s = std::make_unique<Stores>();
-        if (!generate(rng, Shape::corner, *s)) continue;
-        s->proof_numbers_from = 0;
-        for (std::uint16_t c = 0; c != s->candidate_count && compared < 300; ++c) {
-            if (!play_standing_first_move(*s, s->candidates[c])) continue;
-            const Value plain = search_white(*s, 1, 0, 0, SCORE_FULL, SCORE_FAIL, SCORE_FULL);
-            for (const Value at : {Value{-1}, Value{0}}) {
-                s->memo = &memo;
-                memo.prepare(*s);
-                s->board_key = Memo::board_key_of(*s);
-                MemoKey question;
-                if (!node_below(*s, question)) break;
-                s->question = {question, at, true};
-                s->spread = true;
-                search_white(*s, 1, 0, 0, SCORE_FULL, at, static_cast<Value>(at + 1));
-                unwound += s->answered_elsewhere;
-                s->answered_elsewhere = false;
-                s->question.asked = false;
-                s->spread = false;
-                ASSERT_EQ(search_white(*s, 1, 0, 0, SCORE_FULL, SCORE_FAIL, SCORE_FULL), plain)
-                    << "at " << at << "\n"
-                    << diagram(*s, 5, 6);
-                s->memo = nullptr;
-                ++compared;
+    int unwound = 0;
+    const int compared = check_corner_root_children(57, 300, [&](Stores& s, Value plain) {
+        int checked = 0;
+        for (const Value at : {Value{-1}, Value{0}}) {
+            s.memo = &memo;
+            memo.prepare(s);
+            s.board_key = Memo::board_key_of(s);
+            MemoKey question;
+            if (!node_below(s, question)) {
+                s.memo = nullptr;
+                break;
             }
-            undo_move<BLACK>(*s);
+            s.question = {question, at, true};
+            s.spread = true;
+            search_white(s, 1, 0, 0, SCORE_FULL, at, static_cast<Value>(at + 1));
+            unwound += s.answered_elsewhere;
+            s.answered_elsewhere = false;
+            s.question.asked = false;
+            s.spread = false;
+            EXPECT_EQ(search_white(s, 1, 0, 0, SCORE_FULL, SCORE_FAIL, SCORE_FULL), plain)
+                << "at " << at << "\n"
+                << diagram(s, 5, 6);
+            s.memo = nullptr;
+            ++checked;
         }
-    }
+        return checked;
+    });
     EXPECT_GE(compared, 300);
     EXPECT_GE(unwound, 30);
 }
