@@ -42,8 +42,8 @@ Value search_after(Stores& s, const FirstMove& move, Value best) {
 // search's move goes back to FREE. With no move left to take, helpers join
 // the move the root is on (root_current_, with root_alpha_) until the root
 // publishes it (published_[i]); a helper done with its own questions of it
-// joins each window the root still asks (root_question_). Whatever window a helper guesses, what it
-// stores in the memo is exact for any call it decides.
+// joins each window the root still asks (root_question_). Whatever window a
+// helper guesses, what it stores in the memo is exact for any call it decides.
 class FirstMoveHelpers {
   public:
     // `s` as the root found the problem; the root is on its move `current`,
@@ -245,22 +245,23 @@ class FirstMoveHelpers {
     // the root publishes the move. Where the threads ask the root's own
     // questions with null windows, that is all the root is waiting for.
     void join_root_questions(Stores& s, int m, const FirstMove& move) {
-        Value joined = NO_QUESTION;
-        for (;;) {
+        // Under the lock, the window and the root's move are read together: a
+        // new move resets the window.
+        for (Value joined = NO_QUESTION;;) {
             Value at;
+            bool left;
             {
                 std::unique_lock lock(mutex_);
-                const auto moved_on = [&] {
+                const auto look = [&] {
                     at = root_question_.load(std::memory_order_relaxed);
-                    return root_current_.load(std::memory_order_acquire) != m ||
-                           published_[m].load(std::memory_order_relaxed) || at != joined;
+                    left = root_current_.load(std::memory_order_acquire) != m ||
+                           published_[m].load(std::memory_order_relaxed);
+                    return left || at != joined;
                 };
                 // The root tells no one of a new window: a short wait between looks.
-                while (!moved_on()) root_moved_.wait_for(lock, QUESTION_POLL);
+                while (!look()) root_moved_.wait_for(lock, QUESTION_POLL);
             }
-            if (root_current_.load(std::memory_order_acquire) != m ||
-                published_[m].load(std::memory_order_relaxed) || at == NO_QUESTION)
-                return;
+            if (left) return;
             joined = at;
             ask_root_child(s, move.ko_run, move.cap, at);
         }
