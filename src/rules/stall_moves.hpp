@@ -25,6 +25,12 @@ struct StallPoints {
     // the bound costs it a pruning, never a value.
     int open_liberties = 0;
     std::array<int, 2> count{};  // [colour - 1]: the candidates that are stall points
+    // [colour - 1]: the candidates that are stall points, and the others
+    // (`loose`), each in candidate order, so that counting the empty ones
+    // needs no test of the point's kind.
+    std::array<std::array<Point, CANDIDATE_CAPACITY>, 2> stall_list{};
+    std::array<std::array<Point, CANDIDATE_CAPACITY>, 2> loose_list{};
+    std::array<int, 2> loose_count{};
 
     bool at(Cell colour, Point p) const { return of[colour - 1][p]; }
 };
@@ -76,7 +82,13 @@ inline void find_stall_points(const Position& s, StallPoints& points) {
                 if (outside_empty(n) || (b[n] == colour && anchored[n]))
                     points.of[colour - 1][q] = true;
         }
-        for (const Cell colour : {BLACK, WHITE}) points.count[colour - 1] += points.at(colour, q);
+        for (const Cell colour : {BLACK, WHITE}) {
+            const int c = colour - 1;
+            if (points.at(colour, q))
+                points.stall_list[c][points.count[c]++] = q;
+            else
+                points.loose_list[c][points.loose_count[c]++] = q;
+        }
     }
 }
 
@@ -98,25 +110,22 @@ inline bool may_reach(const StallPoints& points, Cell colour, int empties, int n
 template <Cell Colour>
 inline bool stall_resources_reach(Position& s, const StallPoints& points, int needed) {
     Cell* const b = s.board.data();
+    constexpr int c = Colour - 1;
+    const Point* const stall = points.stall_list[c].data();
+    const Point* const loose_points = points.loose_list[c].data();
     int resources = 0;
-    int loose = 0;
-    for (std::uint16_t i = 0; i != s.candidate_count; ++i) {
-        const Point q = s.candidates[i];
-        if (b[q] != EMPTY) continue;
-        if (points.at(Colour, q))
-            ++resources;
-        else
-            ++loose;
-    }
+    for (int i = 0; i != points.count[c]; ++i) resources += b[stall[i]] == EMPTY;
     if (resources >= needed) return true;
+    int loose = 0;
+    for (int i = 0; i != points.loose_count[c]; ++i) loose += b[loose_points[i]] == EMPTY;
     if (resources + loose / 2 < needed) return false;
     // Pairs of loose points, marked while counted. An EMPTY neighbour of a
     // loose point is a candidate: one that is not would make it a stall point.
     Point paired[BOARD_CELLS];
     int paired_count = 0;
-    for (std::uint16_t i = 0; i != s.candidate_count && resources < needed; ++i) {
-        const Point q = s.candidates[i];
-        if (b[q] != EMPTY || points.at(Colour, q)) continue;
+    for (int i = 0; i != points.loose_count[c] && resources < needed; ++i) {
+        const Point q = loose_points[i];
+        if (b[q] != EMPTY) continue;
         for (const int side : NEIGHBOURS) {
             const auto n = static_cast<Point>(q + side);
             if (b[n] != EMPTY || points.at(Colour, n)) continue;
