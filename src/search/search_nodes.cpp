@@ -725,8 +725,9 @@ Value search_child(Stores& s, Value depth, Value passes, Value ko_run, Value cap
 // looks nearest. A yes needs one child's yes at a Black node and every
 // child's at a White node, so the proof number of a Black node is its
 // children's least and of a White node their sum (the disproof numbers the
-// other way round). A node searched for the first time counts 1 for each;
-// among equal counts the guided order decides. The search at a node goes on
+// other way round). A node searched for the first time starts with a guess
+// from the target's liberties (first_numbers); among equal counts the guided
+// order decides. The search at a node goes on
 // while its numbers stay below the thresholds its parent gave it: the
 // parent's, or the next best child's and an eighth more, so that two
 // children close to each other do not take turns at every step (a quarter
@@ -778,6 +779,47 @@ bool answered_at_once(Stores& s, Value depth, Value passes, Value ko_run, Value 
     }
     if (known) numbers = answered(value >= at, value);
     return known;
+}
+
+// The numbers that a child the table has never seen starts with: a guess at
+// how near each side is to its answer, from the target's liberties after the
+// move. Each liberty is a stone the attacker must play, and the fewer stones
+// the attacker has left for the rest, the nearer the target's side is. The
+// liberties after the move are guessed from those the target has now: a
+// stone on one takes it, and a stone of the target's colour there adds its
+// empty neighbours; captures and joined groups are not looked at. Each sure
+// eye brings the target's side nearer, since the attacker can fill it only
+// last. The numbers only steer.
+template <Cell Target>
+void guess_first_numbers(Stores& s, Cell mover, Value depth, ProofChild* children, int count) {
+    const MarkedLiberties<Target> liberties(s, s.memo->stall_points().candidate);
+    const int now = liberties.count();
+    const int eyes = liberties.sure_eyes();
+    // About the attacker's stones before the depth limit, and one more.
+    const int reach = (DEPTH_LIMIT - depth) / 2 + 1;
+    for (int i = 0; i != count; ++i) {
+        ProofChild& c = children[i];
+        if (c.seen) continue;
+        int after = now;
+        if (c.move != PASS_MOVE && s.board[c.move] == LIBERTY_MARK) {
+            --after;
+            if (mover == Target)
+                for (const int side : NEIGHBOURS) after += s.board[c.move + side] == EMPTY;
+        }
+        const auto attacker = static_cast<std::uint32_t>(std::max(1, 2 * after - 1 + eyes));
+        const auto target_side =
+            static_cast<std::uint32_t>(std::max(1, 2 * (reach - after - eyes)));
+        // Black's answer is yes where it takes a White target.
+        c.numbers = Target == WHITE ? ProofNumbers{attacker, target_side, 0}
+                                    : ProofNumbers{target_side, attacker, 0};
+    }
+}
+
+void first_numbers(Stores& s, Cell mover, Value depth, ProofChild* children, int count) {
+    if (s.target_colour == WHITE)
+        guess_first_numbers<WHITE>(s, mover, depth, children, count);
+    else
+        guess_first_numbers<BLACK>(s, mover, depth, children, count);
 }
 
 // The child with the least number among those offered, and the next least
@@ -897,11 +939,13 @@ ProofNumbers prove(Stores& s, Value depth, Value passes, Value ko_run, Value cap
     pass = {PASS_MOVE, 0, 0, 0, cap, false, false, {}, {}};
     pass.key = s.memo->node_key(s, !black, depth, static_cast<Value>(passes + 1), 0, cap);
     if (hint == PASS_MOVE) std::rotate(children, children + count - 1, children + count);
+    bool unseen = false;
     for (int i = 0; i != count; ++i) {
         ProofChild& c = children[i];
         c.seen = table.find(c.key, at, c.numbers);
-        if (!c.seen) c.numbers = {1, 1, 0};
+        unseen = unseen || !c.seen;
     }
+    if (unseen) first_numbers(s, colour, depth, children, count);
 
     for (;;) {
         // Black's nodes need one child's yes, White's one child's no.
