@@ -116,10 +116,13 @@ Value search_child(Stores& s, Value depth, Value passes, Value ko_run, Value cap
                    Value beta, bool exclusive);
 
 // The proof-number search answers the null windows of large problems from
-// this depth down (the root's children ask their own null windows) to
+// the root's children (which are asked with null windows) down to
 // PROOF_LEAF_DEPTH, where the threshold search takes each node over: its
-// small subtrees cost it less.
-constexpr Value PROOF_FROM_DEPTH = 2;
+// small subtrees cost it less. At the root's children it takes up the reply
+// whose refutation looks nearest, where the threshold search tried the
+// replies in turn (from depth 2, the five nearest unfinished corpus problems
+// took 1.7 times as long on all threads).
+constexpr Value PROOF_FROM_DEPTH = 1;
 constexpr Value PROOF_LEAF_DEPTH = 12;
 static_assert(2 * (PROOF_LEAF_DEPTH - PROOF_FROM_DEPTH) <= PROOF_PATH_NODES);
 // Where threads share a search, the proof-number search's nodes down to this
@@ -127,7 +130,8 @@ static_assert(2 * (PROOF_LEAF_DEPTH - PROOF_FROM_DEPTH) <= PROOF_PATH_NODES);
 // other thread is on before a nearer one that another thread is.
 constexpr Value PROOF_SPREAD_DEPTH_MAX = 6;
 
-// Whether the proof-number search answers below the problem's root children.
+// Whether the proof-number search answers the problem's root children and
+// the nodes below them.
 bool uses_proof_numbers(const Stores& s) {
     return s.proof_numbers && s.memo->problem_empties() >= s.proof_numbers_from;
 }
@@ -169,17 +173,6 @@ int pick_guided(const Stores& s, int block_start, int active_end, Point hint) {
         const MoveEntry& m = s.move_store[i];
         return guided_rank<Colour>(s, m.point, m.order_score, hint);
     });
-}
-
-// The hint, then the plain order: the root children of the problems that the
-// proof-number search answers below them. It writes no history, only the deep
-// cut-offs do, and there the history misleads: with the guided order, the
-// null windows took more nodes than the plain window (cho3-0432 147 million
-// against 108).
-int pick_hint_then_plain(const Stores& s, int block_start, int active_end, Point hint) {
-    for (int i = block_start; i != active_end; ++i)
-        if (s.move_store[i].point == hint) return i;
-    return pick_from_block(s, block_start, active_end);
 }
 
 // A move that made a cut-off gains history, far more the higher up it was,
@@ -258,7 +251,6 @@ Value expand(Stores& s, Value depth, Value passes, Value ko_run, Value cap, Valu
     best = NO_MOVE;
     const bool guided = guide != nullptr && guide->free && guide->guided;
     const bool root_child = is_root_child(black, depth, passes);
-    const bool plain_after_hint = guided && root_child && uses_proof_numbers(s);
     const bool soft = guide != nullptr && guide->free && s.thresholds;
     Value soft_value =
         black ? std::numeric_limits<Value>::min() : std::numeric_limits<Value>::max();
@@ -300,10 +292,8 @@ Value expand(Stores& s, Value depth, Value passes, Value ko_run, Value cap, Valu
     bool exclusive = false;
     for (;;) {
         while (active_end != block_start) {
-            const int tried =
-                plain_after_hint ? pick_hint_then_plain(s, block_start, active_end, guide->hint)
-                : guided         ? pick_guided<Colour>(s, block_start, active_end, guide->hint)
-                                 : pick_from_block(s, block_start, active_end);
+            const int tried = guided ? pick_guided<Colour>(s, block_start, active_end, guide->hint)
+                                     : pick_from_block(s, block_start, active_end);
             const MoveEntry move = s.move_store[tried];
             Value child_ko_run;
             Value child_cap;

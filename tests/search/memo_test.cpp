@@ -529,7 +529,7 @@ TEST(MemoQuestion, ASearchAnsweredElsewhereUnwindsAndStoresNothing) {
         return false;
     };
     int unwound = 0;
-    const int compared = check_corner_root_children(57, 300, [&](Stores& s, Value plain) {
+    const int compared = check_corner_root_children(57, 400, [&](Stores& s, Value plain) {
         int checked = 0;
         for (const Value at : {Value{-1}, Value{0}}) {
             s.memo = &memo;
@@ -555,7 +555,7 @@ TEST(MemoQuestion, ASearchAnsweredElsewhereUnwindsAndStoresNothing) {
         }
         return checked;
     });
-    EXPECT_GE(compared, 300);
+    EXPECT_GE(compared, 400);
     EXPECT_GE(unwound, 30);
 }
 
