@@ -837,6 +837,7 @@ ProofNumbers prove(Stores& s, Value depth, Value passes, Value ko_run, Value cap
     constexpr Cell colour = black ? BLACK : WHITE;
     ProofTable& table = s.memo->proof_table();
     ++s.counters.nodes;
+    if (s.counters.nodes >= s.alarm_at) ring_alarm(s);
     const std::uint64_t nodes_before = s.counters.nodes;
     ProofNumbers numbers;
     // The memo's best move for the node comes first among equals. Taken up
