@@ -123,7 +123,6 @@ Value search_child(Stores& s, Value depth, Value passes, Value ko_run, Value cap
 // replies in turn (from depth 2, the five nearest unfinished corpus problems
 // took 1.7 times as long on all threads).
 constexpr Value PROOF_FROM_DEPTH = 1;
-constexpr Value PROOF_LEAF_DEPTH = 12;
 static_assert(2 * (PROOF_LEAF_DEPTH - PROOF_FROM_DEPTH) <= PROOF_PATH_NODES);
 // Where threads share a search, the proof-number search's nodes down to this
 // depth mark themselves as in progress, and a node takes up a child that no
@@ -137,7 +136,7 @@ bool uses_proof_numbers(const Stores& s) {
 }
 
 bool by_proof_numbers(const Stores& s, Value depth) {
-    return depth >= PROOF_FROM_DEPTH && depth < PROOF_LEAF_DEPTH && uses_proof_numbers(s);
+    return depth >= PROOF_FROM_DEPTH && depth < s.proof_leaf_depth && uses_proof_numbers(s);
 }
 
 // Whether the root's children are asked with null windows (search_root_child),
@@ -857,7 +856,7 @@ ProofNumbers prove(Stores& s, Value depth, Value passes, Value ko_run, Value cap
         table.put(key, at, numbers);
         return numbers;
     }
-    if (depth >= PROOF_LEAF_DEPTH) {
+    if (depth >= s.proof_leaf_depth) {
         const Value value = search_node<black, expand<colour>>(
             s, depth, passes, ko_run, cap, static_cast<Value>(at - 1), at, false);
         numbers = answered(value >= at, value);

@@ -81,6 +81,10 @@ struct ProofChild {
 inline constexpr int PROOF_PATH_NODES = 24;
 inline constexpr int PROOF_CHILDREN_CAPACITY = PROOF_PATH_NODES * (CANDIDATE_CAPACITY + 1);
 
+// The depth from which the threshold search takes over the proof-number
+// search's nodes (why 12: where the proof-number search begins).
+inline constexpr Value PROOF_LEAF_DEPTH = 12;
+
 // The history of cut-offs of one thread: for each side and point, how often
 // and how high up a move there made a cut-off. Only a hint for the order of
 // tries where it is free. Each thread keeps its own: one table that every
@@ -149,6 +153,9 @@ struct SearchContext {
     // nodes.
     bool proof_numbers = true;
     int proof_numbers_from = 13;
+    // At most PROOF_LEAF_DEPTH; tests lower it to reach the leaves in small
+    // problems.
+    Value proof_leaf_depth = PROOF_LEAF_DEPTH;
     std::array<ProofChild, PROOF_CHILDREN_CAPACITY> proof_children;
     std::uint16_t proof_children_top = 0;
     // Set by the root when a helper's search has become useless; only searches

@@ -833,6 +833,73 @@ TEST(ProofNumberSearch, TakesPartOnRealSizedProblems) {
     EXPECT_TRUE(differs);
 }
 
+// A search stopped in the middle unwinds with answers that are not answers:
+// a threshold search below the proof-number search's leaves comes back with
+// a bound it never proved. Nothing of it may be stored. The test stops a root
+// child's search part of the way and searches the root child again with the
+// same memo and proof table, which would then give a false value. The
+// proof-number search's leaves are at depth 2 here, so that most nodes, and
+// so most stops, fall in the threshold searches below them.
+TEST(ProofNumberSearch, AStoppedSearchStoresNothingItDidNotProve) {
+#if defined(NDEBUG) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    constexpr int WANTED = 30;
+#else
+    constexpr int WANTED = 12;
+#endif
+    constexpr std::uint64_t BUDGET = 30000;
+    std::mt19937 rng(4041);
+    Memo memo(std::size_t{1} << 22);
+    NodeBudget stop;
+    // The root child's value, or nothing once the search ran `budget` nodes.
+    const auto search_within = [&](Stores& s, std::uint64_t budget) -> std::optional<Value> {
+        stop.over.store(false, std::memory_order_relaxed);
+        s.stop = &stop.over;
+        s.alarm = &stop;
+        s.alarm_at = s.counters.nodes + budget;
+        const Value value = search_white(s, 1, 0, 0, SCORE_FULL, SCORE_FAIL, SCORE_FULL);
+        s.stop = nullptr;
+        s.alarm = nullptr;
+        s.alarm_at = UINT64_MAX;
+        if (stop.over.load(std::memory_order_relaxed)) return std::nullopt;
+        return value;
+    };
+    // A fresh search of the root child, with or without the proof numbers.
+    const auto fresh = [&](Stores& s, bool proof_numbers, std::uint64_t budget) {
+        memo.prepare(s);
+        s.board_key = Memo::board_key_of(s);
+        s.proof_numbers = proof_numbers;
+        return search_within(s, budget);
+    };
+    int compared = 0;
+    for (int tried = 0; compared < WANTED && tried < 40;) {
+        auto s = std::make_unique<Stores>();
+        if (!generate_walled_group(rng, *s)) continue;
+        ++tried;
+        s->proof_leaf_depth = 2;
+        for (std::uint16_t c = 0; c != s->candidate_count && compared < WANTED; ++c) {
+            if (!play_standing_first_move(*s, s->candidates[c])) continue;
+            s->memo = &memo;
+            const std::optional<Value> plain = fresh(*s, false, BUDGET);
+            const std::uint64_t before = s->counters.nodes;
+            const bool settled = plain && fresh(*s, true, BUDGET);
+            const std::uint64_t nodes = s->counters.nodes - before;
+            // Stopped a third and two thirds of the way, then asked again.
+            for (std::uint64_t part = 1; settled && nodes >= 1000 && part != 3; ++part) {
+                // (The history of cut-offs that the first search left may
+                // make it shorter.)
+                if (fresh(*s, true, part * nodes / 3)) continue;
+                ASSERT_EQ(search_within(*s, 10 * BUDGET), plain)
+                    << "stopped after " << part * nodes / 3 << " of " << nodes << " nodes\n"
+                    << diagram(*s, 8, 13);
+                ++compared;
+            }
+            s->memo = nullptr;
+            undo_move<BLACK>(*s);
+        }
+    }
+    EXPECT_GE(compared, WANTED);
+}
+
 // The guided search against the plain order of tries, both with the memo, on
 // larger problems than the minimax can check: the same output, with one
 // thread and with helpers. A problem beyond the node budget is skipped.
