@@ -153,8 +153,8 @@ struct SearchContext {
     // nodes.
     bool proof_numbers = true;
     int proof_numbers_from = 13;
-    // At most PROOF_LEAF_DEPTH; tests lower it to reach the leaves in small
-    // problems.
+    // At most PROOF_LEAF_DEPTH. Tests lower it so that most of a search's
+    // nodes, and so the places where it may be stopped, lie below the leaves.
     Value proof_leaf_depth = PROOF_LEAF_DEPTH;
     std::array<ProofChild, PROOF_CHILDREN_CAPACITY> proof_children;
     std::uint16_t proof_children_top = 0;
