@@ -572,6 +572,29 @@ class NodeBudget final : public NodeAlarm {
     std::atomic<bool> over{false};
 };
 
+// The budget's stop and alarm on the stores while it lives.
+class BudgetOn {
+  public:
+    BudgetOn(Stores& s, NodeBudget& budget, std::uint64_t nodes) : s_(s), budget_(budget) {
+        budget.over.store(false, std::memory_order_relaxed);
+        s.stop = &budget.over;
+        s.alarm = &budget;
+        s.alarm_at = s.counters.nodes + nodes;
+    }
+    ~BudgetOn() {
+        s_.stop = nullptr;
+        s_.alarm = nullptr;
+        s_.alarm_at = UINT64_MAX;
+    }
+    BudgetOn(const BudgetOn&) = delete;
+    BudgetOn& operator=(const BudgetOn&) = delete;
+    bool over() const { return budget_.over.load(std::memory_order_relaxed); }
+
+  private:
+    Stores& s_;
+    NodeBudget& budget_;
+};
+
 // The output, or nothing when the search ran over `budget` nodes.
 std::optional<std::string> solve_within(Stores& s, Memo& memo, bool guided, bool thresholds,
                                         int threads, std::uint64_t budget,
@@ -581,20 +604,20 @@ std::optional<std::string> solve_within(Stores& s, Memo& memo, bool guided, bool
     s.guided = guided;
     s.thresholds = thresholds;
     s.proof_numbers = proof_numbers;
-    s.stop = &stop.over;
-    s.alarm = &stop;
-    s.alarm_at = s.counters.nodes + budget;
     std::string text;
-    Console out = Console::to_string(text);
-    ProgressLines progress(out);
-    print_verdict(solve_problem(s, progress, threads, threads > 1 ? 0 : HELPERS_AFTER_NODES), out);
-    s.stop = nullptr;
-    s.alarm = nullptr;
-    s.alarm_at = UINT64_MAX;
+    bool over;
+    {
+        const BudgetOn on(s, stop, budget);
+        Console out = Console::to_string(text);
+        ProgressLines progress(out);
+        print_verdict(solve_problem(s, progress, threads, threads > 1 ? 0 : HELPERS_AFTER_NODES),
+                      out);
+        over = on.over();
+    }
     s.guided = true;
     s.thresholds = true;
     s.proof_numbers = true;
-    if (stop.over.load(std::memory_order_relaxed)) return std::nullopt;
+    if (over) return std::nullopt;
     return text;
 }
 
@@ -852,15 +875,9 @@ TEST(ProofNumberSearch, AStoppedSearchStoresNothingItDidNotProve) {
     NodeBudget stop;
     // The root child's value, or nothing once the search ran `budget` nodes.
     const auto search_within = [&](Stores& s, std::uint64_t budget) -> std::optional<Value> {
-        stop.over.store(false, std::memory_order_relaxed);
-        s.stop = &stop.over;
-        s.alarm = &stop;
-        s.alarm_at = s.counters.nodes + budget;
+        const BudgetOn on(s, stop, budget);
         const Value value = search_white(s, 1, 0, 0, SCORE_FULL, SCORE_FAIL, SCORE_FULL);
-        s.stop = nullptr;
-        s.alarm = nullptr;
-        s.alarm_at = UINT64_MAX;
-        if (stop.over.load(std::memory_order_relaxed)) return std::nullopt;
+        if (on.over()) return std::nullopt;
         return value;
     };
     // A fresh search of the root child, with or without the proof numbers.
