@@ -70,18 +70,42 @@ inline std::int16_t order_score_of(const Stores& s, Point p, MoveClass move_clas
     return static_cast<std::int16_t>(count_empty_neighbours(s, p) - penalty_of(move_class));
 }
 
+// Where the order is free and the attacker asks for more than 0, its normal
+// moves beside a stone of the target's colour (its ataris and captures among
+// them) score as many more empty neighbours: on one thread, 4 % fewer nodes
+// on seven problems of 17 to 19 points, 11 and 22 % on two of 20 and 21.
+constexpr std::int16_t ATTACK_ORDER_BONUS = 4;
+
+// Whether Colour is the attacker and asks for more than 0: alpha at or above
+// 0 for Black, beta at or below 0 for White.
+template <Cell Colour>
+bool attacker_asks(const Stores& s, Value alpha, Value beta) {
+    return s.target_colour == opponent_of(Colour) &&
+           (Colour == BLACK ? alpha >= SCORE_UNDECIDED : beta <= SCORE_UNDECIDED);
+}
+
 // Pushes the legal moves of Colour as a block on the move store, in
 // candidate order; returns the ko count. With a memo, the entries of the
 // children start loading now, so that their probes find them in the cache.
+// A bonus never makes a ko move's negative score positive: it goes to normal
+// moves only.
 template <Cell Colour>
-int build_move_list(Stores& s, const Memo* prefetch, Value depth, Value cap) {
+int build_move_list(Stores& s, const Memo* prefetch, Value depth, Value cap,
+                    std::int16_t attack_bonus) {
+    constexpr Cell opponent = opponent_of(Colour);
     const MemoKey quiet_part = prefetch != nullptr
                                    ? Memo::quiet_part(Colour, static_cast<Value>(depth + 1), cap)
                                    : MemoKey{};
     return visit_legal_moves<Colour>(s, [&](Point p, MoveClass move_class) {
         if (prefetch != nullptr && move_class == MOVE_NORMAL)
             prefetch->prefetch(Memo::quiet_child_key(s, quiet_part, p, Colour));
-        s.move_store[s.move_store_top++] = {p, order_score_of(s, p, move_class)};
+        std::int16_t score = order_score_of(s, p, move_class);
+        const auto& b = s.board;
+        if (attack_bonus != 0 && move_class == MOVE_NORMAL &&
+            (b[p + UP] == opponent || b[p + RIGHT] == opponent || b[p + DOWN] == opponent ||
+             b[p + LEFT] == opponent))
+            score = static_cast<std::int16_t>(score + attack_bonus);
+        s.move_store[s.move_store_top++] = {p, score};
     });
 }
 
@@ -279,7 +303,9 @@ Value expand(Stores& s, Value depth, Value passes, Value ko_run, Value cap, Valu
 
     const int block_start = s.move_store_top;
     const Memo* prefetch = memo_to_prefetch(s, depth);
-    const int ko_count = build_move_list<Colour>(s, prefetch, depth, cap);
+    const auto attack_bonus = static_cast<std::int16_t>(
+        guided && attacker_asks<Colour>(s, alpha, beta) ? ATTACK_ORDER_BONUS : 0);
+    const int ko_count = build_move_list<Colour>(s, prefetch, depth, cap, attack_bonus);
     int active_end = s.move_store_top;
     // Where the children probe the memo, their entries may prove the cut-off
     // before any move is tried.
@@ -1023,7 +1049,7 @@ Value search_by_proof_numbers(Stores& s, Value depth, Value passes, Value ko_run
 // before every reply that holds Black to alpha: only that order is looked at.
 Value first_refutation(Stores& s, Value ko_run, Value cap, Value alpha) {
     const int block_start = s.move_store_top;
-    const int ko_count = build_move_list<WHITE>(s, nullptr, 1, cap);
+    const int ko_count = build_move_list<WHITE>(s, nullptr, 1, cap, 0);
     // The replies in the plain order of tries, taken off the block as expand
     // takes them.
     std::array<MoveEntry, CANDIDATE_CAPACITY> order;
