@@ -74,6 +74,8 @@ inline std::int16_t order_score_of(const Stores& s, Point p, MoveClass move_clas
 // moves beside a stone of the target's colour (its ataris and captures among
 // them) score as many more empty neighbours: on one thread, 4 % fewer nodes
 // on seven problems of 17 to 19 points, 11 and 22 % on two of 20 and 21.
+// Only on problems large enough for the proof-number search: on the smaller
+// kill11_top_edge it took 1.7 times the nodes.
 constexpr std::int16_t ATTACK_ORDER_BONUS = 4;
 
 // Whether Colour is the attacker and asks for more than 0: alpha at or above
@@ -304,7 +306,9 @@ Value expand(Stores& s, Value depth, Value passes, Value ko_run, Value cap, Valu
     const int block_start = s.move_store_top;
     const Memo* prefetch = memo_to_prefetch(s, depth);
     const auto attack_bonus = static_cast<std::int16_t>(
-        guided && attacker_asks<Colour>(s, alpha, beta) ? ATTACK_ORDER_BONUS : 0);
+        guided && attacker_asks<Colour>(s, alpha, beta) && uses_proof_numbers(s)
+            ? ATTACK_ORDER_BONUS
+            : 0);
     const int ko_count = build_move_list<Colour>(s, prefetch, depth, cap, attack_bonus);
     int active_end = s.move_store_top;
     // Where the children probe the memo, their entries may prove the cut-off
