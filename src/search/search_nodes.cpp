@@ -78,12 +78,21 @@ inline std::int16_t order_score_of(const Stores& s, Point p, MoveClass move_clas
 // kill11_top_edge it took 1.7 times the nodes.
 constexpr std::int16_t ATTACK_ORDER_BONUS = 4;
 
-// Whether Colour is the attacker and asks for more than 0: alpha at or above
-// 0 for Black, beta at or below 0 for White.
-template <Cell Colour>
+// Whether the window asks for more than 0 on the attacker's side: alpha at
+// or above 0 where Black attacks, beta at or below 0 where White does (an
+// EMPTY target colour is taken as a Black target).
 bool attacker_asks(const Stores& s, Value alpha, Value beta) {
-    return s.target_colour == opponent_of(Colour) &&
-           (Colour == BLACK ? alpha >= SCORE_UNDECIDED : beta <= SCORE_UNDECIDED);
+    return s.target_colour == WHITE ? alpha >= SCORE_UNDECIDED : beta <= SCORE_UNDECIDED;
+}
+
+// Whether a stone of Colour at p has no opponent stone beside it: a normal
+// move there removes nothing, so the child's key needs no play.
+template <Cell Colour>
+bool beside_no_opponent(const Stores& s, Point p) {
+    constexpr Cell opponent = opponent_of(Colour);
+    const auto& b = s.board;
+    return b[p + UP] != opponent && b[p + RIGHT] != opponent && b[p + DOWN] != opponent &&
+           b[p + LEFT] != opponent;
 }
 
 // Pushes the legal moves of Colour as a block on the move store, in
@@ -94,7 +103,6 @@ bool attacker_asks(const Stores& s, Value alpha, Value beta) {
 template <Cell Colour>
 int build_move_list(Stores& s, const Memo* prefetch, Value depth, Value cap,
                     std::int16_t attack_bonus) {
-    constexpr Cell opponent = opponent_of(Colour);
     const MemoKey quiet_part = prefetch != nullptr
                                    ? Memo::quiet_part(Colour, static_cast<Value>(depth + 1), cap)
                                    : MemoKey{};
@@ -102,10 +110,7 @@ int build_move_list(Stores& s, const Memo* prefetch, Value depth, Value cap,
         if (prefetch != nullptr && move_class == MOVE_NORMAL)
             prefetch->prefetch(Memo::quiet_child_key(s, quiet_part, p, Colour));
         std::int16_t score = order_score_of(s, p, move_class);
-        const auto& b = s.board;
-        if (attack_bonus != 0 && move_class == MOVE_NORMAL &&
-            (b[p + UP] == opponent || b[p + RIGHT] == opponent || b[p + DOWN] == opponent ||
-             b[p + LEFT] == opponent))
+        if (attack_bonus != 0 && move_class == MOVE_NORMAL && !beside_no_opponent<Colour>(s, p))
             score = static_cast<std::int16_t>(score + attack_bonus);
         s.move_store[s.move_store_top++] = {p, score};
     });
@@ -208,16 +213,6 @@ void learn_cut_off(Stores& s, Value depth, Point p) {
     s.cut_history.add(Colour == BLACK, p, 1 << (DEPTH_LIMIT - depth) / 3);
 }
 
-// Whether a stone of Colour at p has no opponent stone beside it: a normal
-// move there removes nothing, so the child's key needs no play.
-template <Cell Colour>
-bool beside_no_opponent(const Stores& s, Point p) {
-    constexpr Cell opponent = opponent_of(Colour);
-    const auto& b = s.board;
-    return b[p + UP] != opponent && b[p + RIGHT] != opponent && b[p + DOWN] != opponent &&
-           b[p + LEFT] != opponent;
-}
-
 // Whether the memo already proves a child of the block worth the node's
 // cut-off; the cut-off's value goes into alpha (beta for White). Only moves
 // with no opponent stone beside them are looked at: they remove nothing, so
@@ -305,10 +300,11 @@ Value expand(Stores& s, Value depth, Value passes, Value ko_run, Value cap, Valu
 
     const int block_start = s.move_store_top;
     const Memo* prefetch = memo_to_prefetch(s, depth);
-    const auto attack_bonus = static_cast<std::int16_t>(
-        guided && attacker_asks<Colour>(s, alpha, beta) && uses_proof_numbers(s)
-            ? ATTACK_ORDER_BONUS
-            : 0);
+    const auto attack_bonus =
+        static_cast<std::int16_t>(guided && s.target_colour == opponent_of(Colour) &&
+                                          attacker_asks(s, alpha, beta) && uses_proof_numbers(s)
+                                      ? ATTACK_ORDER_BONUS
+                                      : 0);
     const int ko_count = build_move_list<Colour>(s, prefetch, depth, cap, attack_bonus);
     int active_end = s.move_store_top;
     // Where the children probe the memo, their entries may prove the cut-off
@@ -438,10 +434,10 @@ bool held_to_limit(Stores& s, bool attacker_to_move, Value depth, Value passes, 
 bool held_to_limit(Stores& s, bool black_to_move, Value depth, Value passes, Value ko_run,
                    Value alpha, Value beta) {
     if (alpha < SCORE_UNDECIDED && beta > SCORE_UNDECIDED) return false;
-    return s.target_colour == WHITE ? held_to_limit<BLACK>(s, black_to_move, depth, passes, ko_run,
-                                                           alpha >= SCORE_UNDECIDED)
-                                    : held_to_limit<WHITE>(s, !black_to_move, depth, passes, ko_run,
-                                                           beta <= SCORE_UNDECIDED);
+    const bool asks = attacker_asks(s, alpha, beta);
+    return s.target_colour == WHITE
+               ? held_to_limit<BLACK>(s, black_to_move, depth, passes, ko_run, asks)
+               : held_to_limit<WHITE>(s, !black_to_move, depth, passes, ko_run, asks);
 }
 
 // Whether the attacker runs out of stones before the depth limit while the
