@@ -1,7 +1,7 @@
 #include "app/report.hpp"
 
 #include "app/messages.hpp"
-#include "search/search_nodes.hpp"
+#include "core/score.hpp"
 
 namespace kadrelo {
 
@@ -18,7 +18,7 @@ void ProgressLines::searched(Point, Value value) {
 }
 
 void print_verdict(const RootResult& result, Console& out) {
-    if (result.value > 0) {
+    if (result.value > SCORE_UNDECIDED) {
         out.print("%s", messages::SUCCESS);
         if (result.value == SCORE_FULL)
             out.print("%s", messages::UNCONDITIONAL);

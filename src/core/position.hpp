@@ -10,7 +10,6 @@ namespace kadrelo {
 
 using Point = std::uint16_t;  // cell index: row * BOARD_STRIDE + column
 using Cell = std::uint16_t;   // one of the cell codes below
-using Value = std::int16_t;   // scores, search parameters, order scores
 
 inline constexpr int BOARD_SIZE = 13;
 inline constexpr int BOARD_STRIDE = 14;

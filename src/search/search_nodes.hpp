@@ -2,22 +2,18 @@
 // each plays its moves on the shared board and takes them back.
 #pragma once
 
+#include "core/score.hpp"
 #include "rules/move_classification.hpp"
 #include "search/search_stores.hpp"
 
 namespace kadrelo {
 
-inline constexpr Value SCORE_FULL = 100;
-inline constexpr Value SCORE_FIRST_KO = 99;
-inline constexpr Value SCORE_UNDECIDED = 0;
-inline constexpr Value SCORE_FAIL = -1;
 inline constexpr Value DEPTH_LIMIT = 20;
 inline constexpr Value KO_RUN_LIMIT = 4;
 inline constexpr int REPETITION_SPAN = 12;
 inline constexpr std::int16_t KO_CAPTURE_PENALTY = 100;
 inline constexpr std::int16_t KO_RETAKE_PENALTY = 200;
 inline constexpr std::int16_t ORDER_SENTINEL = -10000;
-inline constexpr Value KO_DEDUCTION = 2;
 
 // Why a node ends without a move, if it does: the terminal tests in the
 // order the search makes them.

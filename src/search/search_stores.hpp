@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "core/position.hpp"
+#include "core/score.hpp"
 
 namespace kadrelo {
 

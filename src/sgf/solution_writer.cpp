@@ -5,6 +5,8 @@
 #include <map>
 #include <vector>
 
+#include "core/score.hpp"
+
 namespace kadrelo::sgf {
 namespace {
 
@@ -40,12 +42,14 @@ std::string mover(const Placement& p) {
 
 std::string result_words(const Placement& p, int value) {
     const std::string who = mover(p);
-    if (value == 100) return who + " succeeds without ko (value 100)";
-    if (value > 0)
-        return who + " succeeds through ko, deduction " + std::to_string(100 - value) + " (value " +
-               std::to_string(value) + ")";
-    if (value == 0) return "no result: the depth limit, a possible repetition (value 0)";
-    return who + " fails (value -1)";
+    const std::string valued = " (value " + std::to_string(value) + ")";
+    if (value == SCORE_FULL) return who + " succeeds without ko" + valued;
+    if (value > SCORE_UNDECIDED)
+        return who + " succeeds through ko, deduction " + std::to_string(SCORE_FULL - value) +
+               valued;
+    if (value == SCORE_UNDECIDED)
+        return "no result: the depth limit, a possible repetition" + valued;
+    return who + " fails" + valued;
 }
 
 std::string point_text(const Placement& p, int column, int row) {
@@ -148,7 +152,7 @@ std::string solution_sgf(const Grid& grid, const Placement& p, const Solution& s
         if (m->answer) {
             comment = "The answer: " + result_words(p, m->value) + ".";
             sgf += "TE[1]";
-        } else if (m->value == solution.value && solution.value > 0) {
+        } else if (m->value == solution.value && solution.value > SCORE_UNDECIDED) {
             comment = "Also correct: " + result_words(p, m->value) + ".";
             sgf += "TE[1]";
         } else {
