@@ -16,7 +16,7 @@
 namespace kadrelo {
 
 Value search_after(Stores& s, const FirstMove& move, Value best) {
-    return search_root_child(s, move.ko_run, move.cap, static_cast<Value>(best - 1));
+    return search_root_child(s, move.child, static_cast<Value>(best - 1));
 }
 
 // How the helpers share the first moves. All of them first join the root on
@@ -229,7 +229,7 @@ class FirstMoveHelpers {
             const FirstMove& move = plan_.moves[m];
             s.stop = &published_[m];
             const MemoKey keys = play_keyed<BLACK>(s, move.point);
-            search_root_child_as_helper(s, move.ko_run, move.cap, alpha);
+            search_root_child_as_helper(s, move.child, alpha);
             join_root_questions(s, m, move);
             undo_keyed<BLACK>(s, keys);
             s.stop = &me.stop;
@@ -263,7 +263,7 @@ class FirstMoveHelpers {
             }
             if (left) return;
             joined = at;
-            ask_root_child(s, move.ko_run, move.cap, at);
+            ask_root_child(s, move.child, at);
         }
     }
 

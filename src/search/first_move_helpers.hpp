@@ -8,23 +8,11 @@
 #include <atomic>
 #include <memory>
 
+#include "search/root_search.hpp"
 #include "search/search_nodes.hpp"
 #include "search/search_stores.hpp"
 
 namespace kadrelo {
-
-// A first move of Black with the parameters its search starts from.
-struct FirstMove {
-    Point point;
-    Value ko_run;
-    Value cap;
-};
-
-// The root's first moves in their order of tries.
-struct RootPlan {
-    std::array<FirstMove, CANDIDATE_CAPACITY> moves;
-    int count = 0;
-};
 
 // The search of a first move after it is played, with the window that the
 // root uses when the best value before it is `best`.

@@ -140,7 +140,8 @@ void Memo::apply_record(Stores& s, std::uint16_t record_start, Cell mover) {
 
 namespace {
 
-std::uint64_t pack_fields(bool black_to_move, Value passes, Value ko_run, Value cap, Point newest) {
+std::uint64_t pack_fields(bool black_to_move, std::int16_t passes, std::int16_t ko_run, Value cap,
+                          Point newest) {
     return static_cast<std::uint64_t>(black_to_move) |
            static_cast<std::uint64_t>(passes & 0x3) << 6 |
            static_cast<std::uint64_t>(ko_run & 0x1f) << 8 |
@@ -152,8 +153,8 @@ std::uint64_t pack_fields(bool black_to_move, Value passes, Value ko_run, Value 
 constexpr std::uint64_t INDEX_BITS = 0xffffffffULL;
 static_assert((std::size_t{1} << 32) * 128 > MEMO_MAX_BYTES);
 
-MemoKey finish_key(const MemoKey& board, std::uint64_t fields, Value depth, std::uint64_t history_a,
-                   std::uint64_t history_b) {
+MemoKey finish_key(const MemoKey& board, std::uint64_t fields, std::int16_t depth,
+                   std::uint64_t history_a, std::uint64_t history_b) {
     const std::uint64_t a = board.a ^ mix(fields ^ history_a);
     const std::uint64_t at_depth = mix(static_cast<std::uint64_t>(depth & 0x1f) + SEED_A);
     return {a ^ (at_depth & ~INDEX_BITS),
@@ -162,8 +163,8 @@ MemoKey finish_key(const MemoKey& board, std::uint64_t fields, Value depth, std:
 
 }  // namespace
 
-MemoKey Memo::node_key(const Stores& s, bool black_to_move, Value depth, Value passes, Value ko_run,
-                       Value cap) const {
+MemoKey Memo::node_key(const Stores& s, bool black_to_move, const NodeParams& node) const {
+    const std::int16_t ko_run = node.ko_run;
     std::uint64_t history_a = SEED_A;
     std::uint64_t history_b = SEED_B;
     Point newest = 0;
@@ -184,11 +185,12 @@ MemoKey Memo::node_key(const Stores& s, bool black_to_move, Value depth, Value p
             history_b = mix(history_b + entry * 0x9e3779b97f4a7c15ULL);
         }
     }
-    return finish_key(s.board_key, pack_fields(black_to_move, passes, ko_run, cap, newest), depth,
+    return finish_key(s.board_key,
+                      pack_fields(black_to_move, node.passes, ko_run, node.cap, newest), node.depth,
                       history_a, history_b);
 }
 
-MemoKey Memo::quiet_part(Cell mover, Value child_depth, Value cap) {
+MemoKey Memo::quiet_part(Cell mover, std::int16_t child_depth, Value cap) {
     // After a move that removes nothing, the newest entry is the separator and
     // ko_run is 0: the child's key needs no play. Its parts beside the
     // board's keys are XORed onto them, so the key of an empty board holds
@@ -219,8 +221,8 @@ bool Memo::read(const Entry& e, const MemoKey& key, Content& content) const {
     content.lower = static_cast<std::int16_t>(data);
     content.upper = static_cast<std::int16_t>(data >> 16);
     content.best = static_cast<Point>(data >> 32 & 0xff);
-    content.success_depth = static_cast<Value>(data >> 40 & 0x1f);
-    content.failure_depth = static_cast<Value>(data >> 45 & 0x1f);
+    content.success_depth = static_cast<std::int16_t>(data >> 40 & 0x1f);
+    content.failure_depth = static_cast<std::int16_t>(data >> 45 & 0x1f);
     content.work = static_cast<std::uint32_t>(data >> WORK_SHIFT) & WORK_MAX;
     return true;
 }
@@ -286,7 +288,7 @@ bool Memo::probe_bucket(const Entry* slots, const MemoKey& key, bool black_to_mo
 }
 
 bool Memo::proves_cut(const MemoKey& child, const MemoKey& child_any_depth, bool child_black,
-                      Value child_depth, Value alpha, Value beta, Value& bound) const {
+                      std::int16_t child_depth, Value alpha, Value beta, Value& bound) const {
     // The child's entries at its depth and at any depth share its bucket.
     const Entry* slots = bucket(child);
     Content e;
@@ -345,12 +347,12 @@ void Memo::store(const MemoKey& key, Value alpha, Value beta, Value result, std:
 
 // A decisive entry keeps the success in `lower`, and the failure as `upper`
 // SCORE_FAIL, each with its depth.
-Memo::Decisive Memo::decisive_at(const Content& e, Value depth) {
+Memo::Decisive Memo::decisive_at(const Content& e, std::int16_t depth) {
     return {e.lower >= 1 && depth <= e.success_depth ? e.lower : Value{SCORE_FAIL},
             e.upper == SCORE_FAIL && depth <= e.failure_depth};
 }
 
-bool Memo::probe_decisive(const MemoKey& key, Value depth, Decisive& known) const {
+bool Memo::probe_decisive(const MemoKey& key, std::int16_t depth, Decisive& known) const {
     const Entry* slots = bucket(key);
     Content e;
     for (std::size_t w = 0; w != WAYS; ++w) {
@@ -361,7 +363,7 @@ bool Memo::probe_decisive(const MemoKey& key, Value depth, Decisive& known) cons
     return false;
 }
 
-void Memo::store_decisive(const MemoKey& key, Value depth, Value lower, bool fails,
+void Memo::store_decisive(const MemoKey& key, std::int16_t depth, Value lower, bool fails,
                           std::uint64_t work) {
     Content e;
     Entry* slot = slot_for(key, e);

@@ -51,6 +51,7 @@
 #include <memory>
 
 #include "rules/stall_moves.hpp"
+#include "search/node_rules.hpp"
 #include "search/proof_table.hpp"
 #include "search/search_stores.hpp"
 #include "search/table_growth.hpp"
@@ -95,15 +96,14 @@ class Memo {
     static BoardKey board_key_of(const Stores& s);
     static void apply_record(Stores& s, std::uint16_t record_start, Cell mover);
 
-    MemoKey node_key(const Stores& s, bool black_to_move, Value depth, Value passes, Value ko_run,
-                     Value cap) const;
+    MemoKey node_key(const Stores& s, bool black_to_move, const NodeParams& node) const;
 
     // The key of the node that a move of `mover` at p leads to, where the move
     // removes nothing: the board's keys after the move, and a part that is
     // the same for every such move from one node (`quiet_part`).
-    static MemoKey quiet_part(Cell mover, Value child_depth, Value cap);
+    static MemoKey quiet_part(Cell mover, std::int16_t child_depth, Value cap);
     static MemoKey quiet_child_key(const Stores& s, const MemoKey& part, Point p, Cell mover);
-    MemoKey quiet_child_key(const Stores& s, Point p, Cell mover, Value child_depth,
+    MemoKey quiet_child_key(const Stores& s, Point p, Cell mover, std::int16_t child_depth,
                             Value cap) const {
         return quiet_child_key(s, quiet_part(mover, child_depth, cap), p, mover);
     }
@@ -115,7 +115,7 @@ class Memo {
     // its depth counts, and its decisive entry where the fact holds at that
     // depth. `bound` is then the proved bound on the child's value.
     bool proves_cut(const MemoKey& child, const MemoKey& child_any_depth, bool child_black,
-                    Value child_depth, Value alpha, Value beta, Value& bound) const;
+                    std::int16_t child_depth, Value alpha, Value beta, Value& bound) const;
 
     // True when the stored knowledge decides the result of this call.
     // `order_free`: the caller ignores which value a Black node returns at or
@@ -140,13 +140,17 @@ class Memo {
     // either ends before the depth limit (which ends a line undecided, with
     // 0), so the same moves prove it again at any depth above the one it was
     // proved at: each fact keeps the deepest depth it holds at.
-    static constexpr Value ANY_DEPTH = 0;
+    static constexpr std::int16_t ANY_DEPTH = 0;
+    static constexpr NodeParams at_any_depth(NodeParams node) {
+        node.depth = ANY_DEPTH;
+        return node;
+    }
     struct Decisive {
         Value lower;  // SCORE_FAIL where no success is known
         bool fails;
     };
-    bool probe_decisive(const MemoKey& key, Value depth, Decisive& known) const;
-    void store_decisive(const MemoKey& key, Value depth, Value lower, bool fails,
+    bool probe_decisive(const MemoKey& key, std::int16_t depth, Decisive& known) const;
+    void store_decisive(const MemoKey& key, std::int16_t depth, Value lower, bool fails,
                         std::uint64_t work);
 
     // Marks of the nodes in progress, for threads that share a search to
@@ -189,8 +193,8 @@ class Memo {
         Point best;
         // A decisive entry's depths: the deepest its success (lower) and its
         // failure (upper SCORE_FAIL) hold at.
-        Value success_depth;
-        Value failure_depth;
+        std::int16_t success_depth;
+        std::int16_t failure_depth;
         // What the entry is worth: the bit width of the nodes the search below took.
         std::uint32_t work;
     };
@@ -216,7 +220,7 @@ class Memo {
     // gives way to it, with `e` empty.
     Entry* slot_for(const MemoKey& key, Content& e);
     // The decisive facts of an entry that hold at `depth`.
-    static Decisive decisive_at(const Content& e, Value depth);
+    static Decisive decisive_at(const Content& e, std::int16_t depth);
     bool probe_bucket(const Entry* slots, const MemoKey& key, bool black_to_move, bool order_free,
                       bool tight, Value alpha, Value beta, Value& result, Point& best) const;
     bool of_this_problem(std::uint64_t data) const {

@@ -12,14 +12,10 @@
 
 namespace kadrelo {
 
-namespace {
+namespace {}  // namespace
 
-// Builds the root list and takes it apart in the order of tries: the highest
-// order score first, the last entry moving into each tried slot. The order
-// does not depend on any value, so it can be known before the first search.
 void plan_first_moves(Stores& s, RootPlan& plan) {
-    std::array<Point, CANDIDATE_CAPACITY> points;
-    std::array<std::int16_t, CANDIDATE_CAPACITY> scores;
+    std::array<MoveEntry, CANDIDATE_CAPACITY> list;
     int count = 0;
     int root_ko_count = 0;
     for (std::uint16_t i = 0; i != s.candidate_count; ++i) {
@@ -28,31 +24,16 @@ void plan_first_moves(Stores& s, RootPlan& plan) {
         const MoveClass move_class = classify_move<BLACK>(s, p);
         // A retake cannot occur here: the newest history entry is the floor.
         if (move_class != MOVE_NORMAL && move_class != MOVE_KO_CAPTURE) continue;
-        std::int16_t score = static_cast<std::int16_t>(count_empty_neighbours(s, p));
-        if (move_class == MOVE_KO_CAPTURE) {
-            score = static_cast<std::int16_t>(score - KO_CAPTURE_PENALTY);
-            ++root_ko_count;
-        }
-        points[count] = p;
-        scores[count] = score;
-        ++count;
+        root_ko_count += move_class == MOVE_KO_CAPTURE;
+        list[count++] = {p, order_score_of(s, p, move_class)};
     }
-    plan.count = 0;
-    while (count > 0) {
-        const int tried = pick_move(0, count, [&scores](int i) { return scores[i]; });
-        const bool ko_capture = scores[tried] < 0;
-        plan.moves[plan.count++] = {
-            points[tried],
-            static_cast<Value>(ko_capture && root_ko_count == 1 ? 1 : 0),
-            ko_capture ? SCORE_FIRST_KO : SCORE_FULL,
-        };
-        --count;
-        points[tried] = points[count];
-        scores[tried] = scores[count];
-    }
+    std::array<MoveEntry, CANDIDATE_CAPACITY> order;
+    plain_order(list.data(), count, order.data());
+    plan.count = count;
+    for (int i = 0; i != count; ++i)
+        plan.moves[i] = {order[i].point,
+                         first_move_child(is_ko_class(order[i].order_score), root_ko_count)};
 }
-
-}  // namespace
 
 RootResult solve_problem(Stores& s, RootListener& listener, int threads,
                          std::uint64_t helpers_after) {

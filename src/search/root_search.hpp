@@ -3,8 +3,10 @@
 // starts and ends, and returns the value and the answer.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
+#include "search/node_rules.hpp"
 #include "search/search_stores.hpp"
 
 namespace kadrelo {
@@ -39,6 +41,21 @@ struct RootResult {
     Value value;   // the best over Black's first moves; SCORE_FAIL when there is none
     Point answer;  // the first move that gave it, 0 when there is no first move
 };
+
+// A first move of Black with its root child's parameters.
+struct FirstMove {
+    Point point;
+    NodeParams child;
+};
+
+// The root's first moves in their order of tries: every normal move and ko
+// capture of Black in the plain order. It depends on no value, so it is
+// known before the first search.
+struct RootPlan {
+    std::array<FirstMove, CANDIDATE_CAPACITY> moves;
+    int count = 0;
+};
+void plan_first_moves(Stores& s, RootPlan& plan);
 
 // With a memo and more than one thread, helper threads join the search once
 // it has taken `helpers_after` nodes and share what they find through the

@@ -22,18 +22,18 @@ bool goal_reached(Stores& s) {
 }
 
 // The terminal tests, in their order; true when the node ends here.
-bool terminal_value(Stores& s, Value depth, Value passes, Value ko_run, Value cap, Value& value) {
-    switch (node_end(s, depth, passes, ko_run)) {
+bool terminal_value(Stores& s, const NodeParams& node, Value& value) {
+    switch (node_end(s, node)) {
         case NodeEnd::NONE:
             return false;
         case NodeEnd::DEPTH_LIMIT:
             value = SCORE_UNDECIDED;
             break;
         case NodeEnd::TWO_PASSES:
-            value = goal_reached(s) ? cap : SCORE_FAIL;
+            value = goal_reached(s) ? node.cap : SCORE_FAIL;
             break;
         case NodeEnd::TARGET_CAPTURED:
-            value = s.target_colour == BLACK ? SCORE_FAIL : cap;
+            value = s.target_colour == BLACK ? SCORE_FAIL : node.cap;
             break;
         case NodeEnd::REPETITION:
             // A repetition that favours Black is worth a full success, whatever the cap.
@@ -45,7 +45,7 @@ bool terminal_value(Stores& s, Value depth, Value passes, Value ko_run, Value ca
 
 // The memo to warm for the children of a node at `depth`, if any: children at
 // the depth just below the limit never probe.
-const Memo* memo_to_prefetch(const Stores& s, Value depth) {
+const Memo* memo_to_prefetch(const Stores& s, std::int16_t depth) {
     return depth + 1 < DEPTH_LIMIT - 1 ? s.memo : nullptr;
 }
 
@@ -63,11 +63,6 @@ int visit_legal_moves(Stores& s, Visit visit) {
         visit(p, move_class);
     }
     return ko_count;
-}
-
-// A legal move's order score: its empty neighbours, less its ko penalty.
-inline std::int16_t order_score_of(const Stores& s, Point p, MoveClass move_class) {
-    return static_cast<std::int16_t>(count_empty_neighbours(s, p) - penalty_of(move_class));
 }
 
 // Where the order is free and the attacker asks for more than 0, its normal
@@ -101,11 +96,12 @@ bool beside_no_opponent(const Stores& s, Point p) {
 // A bonus never makes a ko move's negative score positive: it goes to normal
 // moves only.
 template <Cell Colour>
-int build_move_list(Stores& s, const Memo* prefetch, Value depth, Value cap,
+int build_move_list(Stores& s, const Memo* prefetch, const NodeParams& node,
                     std::int16_t attack_bonus) {
-    const MemoKey quiet_part = prefetch != nullptr
-                                   ? Memo::quiet_part(Colour, static_cast<Value>(depth + 1), cap)
-                                   : MemoKey{};
+    const MemoKey quiet_part =
+        prefetch != nullptr
+            ? Memo::quiet_part(Colour, static_cast<std::int16_t>(node.depth + 1), node.cap)
+            : MemoKey{};
     return visit_legal_moves<Colour>(s, [&](Point p, MoveClass move_class) {
         if (prefetch != nullptr && move_class == MOVE_NORMAL)
             prefetch->prefetch(Memo::quiet_child_key(s, quiet_part, p, Colour));
@@ -122,29 +118,10 @@ constexpr Value DEFERRED = std::numeric_limits<Value>::min();
 
 // Where threads share a search, nodes down to this depth mark themselves as in
 // progress; below it the subtrees are too small to be worth spreading.
-constexpr Value SPREAD_DEPTH_MAX = 14;
-
-// A block's entries [block_start, active_end) are still to be tried in this
-// pass, those from active_end to the top were deferred to the next pass.
-int pick_from_block(const Stores& s, int block_start, int active_end) {
-    return pick_move(block_start, active_end, [&s](int i) { return s.move_store[i].order_score; });
-}
-
-// The last entry still to be tried moves into the tried entry's slot, and the
-// last deferred one into its place. Without deferred entries this is the
-// plain order of tries: the last entry of the block moves into the slot.
-void remove_tried(Stores& s, int tried, int& active_end) {
-    s.move_store[tried] = s.move_store[--active_end];
-    s.move_store[active_end] = s.move_store[--s.move_store_top];
-}
-
-void defer_tried(Stores& s, int tried, int& active_end) {
-    std::swap(s.move_store[tried], s.move_store[--active_end]);
-}
+constexpr std::int16_t SPREAD_DEPTH_MAX = 14;
 
 template <bool BlackToMove>
-Value search_child(Stores& s, Value depth, Value passes, Value ko_run, Value cap, Value alpha,
-                   Value beta, bool exclusive);
+Value search_child(Stores& s, const NodeParams& node, Value alpha, Value beta, bool exclusive);
 
 // The proof-number search answers the null windows of large problems from
 // the root's children (which are asked with null windows) down to
@@ -153,12 +130,12 @@ Value search_child(Stores& s, Value depth, Value passes, Value ko_run, Value cap
 // whose refutation looks nearest, where the threshold search tried the
 // replies in turn (from depth 2, the five nearest unfinished corpus problems
 // took 1.7 times as long on all threads).
-constexpr Value PROOF_FROM_DEPTH = 1;
+constexpr std::int16_t PROOF_FROM_DEPTH = 1;
 static_assert(2 * (PROOF_LEAF_DEPTH - PROOF_FROM_DEPTH) <= PROOF_PATH_NODES);
 // Where threads share a search, the proof-number search's nodes down to this
 // depth mark themselves as in progress, and a node takes up a child that no
 // other thread is on before a nearer one that another thread is.
-constexpr Value PROOF_SPREAD_DEPTH_MAX = 6;
+constexpr std::int16_t PROOF_SPREAD_DEPTH_MAX = 6;
 
 // Whether the proof-number search answers the problem's root children and
 // the nodes below them.
@@ -166,7 +143,7 @@ bool uses_proof_numbers(const Stores& s) {
     return s.proof_numbers && s.memo->problem_empties() >= s.proof_numbers_from;
 }
 
-bool by_proof_numbers(const Stores& s, Value depth) {
+bool by_proof_numbers(const Stores& s, std::int16_t depth) {
     return depth >= PROOF_FROM_DEPTH && depth < s.proof_leaf_depth && uses_proof_numbers(s);
 }
 
@@ -208,7 +185,7 @@ int pick_guided(const Stores& s, int block_start, int active_end, Point hint) {
 // A move that made a cut-off gains history, far more the higher up it was,
 // since a cut-off there saves far more.
 template <Cell Colour>
-void learn_cut_off(Stores& s, Value depth, Point p) {
+void learn_cut_off(Stores& s, std::int16_t depth, Point p) {
     if (p == PASS_MOVE) return;
     s.cut_history.add(Colour == BLACK, p, 1 << (DEPTH_LIMIT - depth) / 3);
 }
@@ -218,13 +195,13 @@ void learn_cut_off(Stores& s, Value depth, Point p) {
 // with no opponent stone beside them are looked at: they remove nothing, so
 // the child's key needs no play.
 template <Cell Colour>
-bool cut_by_stored_child(Stores& s, int block_start, Value depth, Value cap, Value& alpha,
+bool cut_by_stored_child(Stores& s, int block_start, const NodeParams& node, Value& alpha,
                          Value& beta, Point& best) {
     constexpr bool black = Colour == BLACK;
     const Memo& memo = *s.memo;
-    const auto child_depth = static_cast<Value>(depth + 1);
-    const MemoKey at_depth = Memo::quiet_part(Colour, child_depth, cap);
-    const MemoKey any_depth = Memo::quiet_part(Colour, Memo::ANY_DEPTH, cap);
+    const auto child_depth = static_cast<std::int16_t>(node.depth + 1);
+    const MemoKey at_depth = Memo::quiet_part(Colour, child_depth, node.cap);
+    const MemoKey any_depth = Memo::quiet_part(Colour, Memo::ANY_DEPTH, node.cap);
     for (int i = block_start; i != s.move_store_top; ++i) {
         const MoveEntry& m = s.move_store[i];
         const Point p = m.point;
@@ -253,24 +230,19 @@ void learn_root_refutation(Stores& s, Point p) {
         s.root_refutation = p;
 }
 
-// Whether a node is a root child: a first move's White node.
-constexpr bool is_root_child(bool black_to_move, Value depth, Value passes) {
-    return !black_to_move && depth == 1 && passes == 0;
-}
-
 // A node's expansion: the move list, the tries and the pass. Black
 // raises alpha, White lowers beta; a node ends when they meet. With
 // `may_defer`, every try after the first is exclusive: a child that another
 // thread is on waits for a second pass over the deferred moves. `best` is the
 // move that last raised alpha (lowered beta), NO_MOVE if none did.
 template <Cell Colour>
-Value expand(Stores& s, Value depth, Value passes, Value ko_run, Value cap, Value alpha, Value beta,
-             bool may_defer, const Guide* guide, Point& best) {
+Value expand(Stores& s, const NodeParams& node, Value alpha, Value beta, bool may_defer,
+             const Guide* guide, Point& best) {
     constexpr bool black = Colour == BLACK;
     Value value;
     best = NO_MOVE;
     const bool guided = guide != nullptr && guide->free && guide->guided;
-    const bool root_child = is_root_child(black, depth, passes);
+    const bool root_child = is_root_child(black, node);
     const bool soft = guide != nullptr && guide->free && s.thresholds;
     Value soft_value =
         black ? std::numeric_limits<Value>::min() : std::numeric_limits<Value>::max();
@@ -284,33 +256,31 @@ Value expand(Stores& s, Value depth, Value passes, Value ko_run, Value cap, Valu
         }
         if (alpha < beta) return false;
         if (guide != nullptr && guide->guided) {
-            learn_cut_off<Colour>(s, depth, p);
+            learn_cut_off<Colour>(s, node.depth, p);
             if (root_child && p != PASS_MOVE) learn_root_refutation(s, p);
         }
         return true;
     };
-    const auto pass = [&] {
-        return search_child<!black>(s, depth, static_cast<Value>(passes + 1), 0, cap, alpha, beta,
-                                    false);
-    };
+    const auto pass = [&] { return search_child<!black>(s, after_pass(node), alpha, beta, false); };
     // Trying the pass first wherever the static judgement favours the side to
     // move costs far more than it saves: only where it was the best move.
     const bool pass_first = guided && guide->hint == PASS_MOVE;
     if (pass_first && take(pass(), PASS_MOVE)) return black ? alpha : beta;
 
     const int block_start = s.move_store_top;
-    const Memo* prefetch = memo_to_prefetch(s, depth);
+    const Memo* prefetch = memo_to_prefetch(s, node.depth);
     const auto attack_bonus =
         static_cast<std::int16_t>(guided && s.target_colour == opponent_of(Colour) &&
                                           attacker_asks(s, alpha, beta) && uses_proof_numbers(s)
                                       ? ATTACK_ORDER_BONUS
                                       : 0);
-    const int ko_count = build_move_list<Colour>(s, prefetch, depth, cap, attack_bonus);
+    const int ko_count = build_move_list<Colour>(s, prefetch, node, attack_bonus);
+    MoveEntry* const list = s.move_store.data();
     int active_end = s.move_store_top;
     // Where the children probe the memo, their entries may prove the cut-off
     // before any move is tried.
     if (soft && prefetch != nullptr &&
-        cut_by_stored_child<Colour>(s, block_start, depth, cap, alpha, beta, best)) {
+        cut_by_stored_child<Colour>(s, block_start, node, alpha, beta, best)) {
         s.move_store_top = static_cast<std::uint16_t>(block_start);
         return black ? alpha : beta;
     }
@@ -318,18 +288,14 @@ Value expand(Stores& s, Value depth, Value passes, Value ko_run, Value cap, Valu
     for (;;) {
         while (active_end != block_start) {
             const int tried = guided ? pick_guided<Colour>(s, block_start, active_end, guide->hint)
-                                     : pick_from_block(s, block_start, active_end);
-            const MoveEntry move = s.move_store[tried];
-            Value child_ko_run;
-            Value child_cap;
-            child_parameters<Colour>(move.order_score, ko_count, ko_run, cap, child_ko_run,
-                                     child_cap);
+                                     : plain_pick(list, block_start, active_end);
+            const MoveEntry move = list[tried];
             const MemoKey keys = play_keyed<Colour>(s, move.point);
-            value = search_child<!black>(s, static_cast<Value>(depth + 1), 0, child_ko_run,
-                                         child_cap, alpha, beta, exclusive);
+            value = search_child<!black>(s, child_of<Colour>(node, move.order_score, ko_count),
+                                         alpha, beta, exclusive);
             undo_keyed<Colour>(s, keys);
             if (value == DEFERRED) {
-                defer_tried(s, tried, active_end);
+                defer_tried(list, tried, active_end);
                 continue;
             }
             exclusive = may_defer;
@@ -337,7 +303,7 @@ Value expand(Stores& s, Value depth, Value passes, Value ko_run, Value cap, Valu
                 s.move_store_top = static_cast<std::uint16_t>(block_start);
                 return black ? alpha : beta;
             }
-            remove_tried(s, tried, active_end);
+            remove_tried(list, tried, active_end, s.move_store_top);
         }
         if (active_end == s.move_store_top) break;
         active_end = s.move_store_top;
@@ -354,7 +320,7 @@ Value expand(Stores& s, Value depth, Value passes, Value ko_run, Value cap, Valu
 // White always has, starts the count again: passing at every turn, White keeps
 // every line at or below the cap. Black gets there only with the move that
 // completes a run.
-constexpr bool repetition_ahead(bool black_to_move, Value ko_run) {
+constexpr bool repetition_ahead(bool black_to_move, std::int16_t ko_run) {
     return black_to_move && ko_run + 1 >= KO_RUN_LIMIT;
 }
 
@@ -364,11 +330,11 @@ constexpr bool repetition_ahead(bool black_to_move, Value ko_run) {
 // mover: no line is worth more to Black than the cap (with no repetition
 // ahead), nor less to White than a failure.
 template <bool BlackToMove>
-bool decided_by_pass(Stores& s, Value ko_run, Value cap, Value alpha, Value beta, Value& value) {
-    const Value judged = goal_reached(s) ? cap : SCORE_FAIL;
-    const bool decides = BlackToMove
-                             ? judged >= beta || (judged == cap && !repetition_ahead(true, ko_run))
-                             : judged <= alpha || judged == SCORE_FAIL;
+bool decided_by_pass(Stores& s, const NodeParams& node, Value alpha, Value beta, Value& value) {
+    const Value judged = goal_reached(s) ? node.cap : SCORE_FAIL;
+    const bool decides =
+        BlackToMove ? judged >= beta || (judged == node.cap && !repetition_ahead(true, node.ko_run))
+                    : judged <= alpha || judged == SCORE_FAIL;
     if (decides) value = judged;
     return decides;
 }
@@ -392,11 +358,10 @@ bool decided_by_pass(Stores& s, Value ko_run, Value cap, Value alpha, Value beta
 // Each holds a White target's value at or below 0, a Black target's at or
 // above 0.
 template <Cell Attacker>
-bool held_to_limit(Stores& s, bool attacker_to_move, Value depth, Value passes, Value ko_run,
-                   bool attacker_asks) {
+bool held_to_limit(Stores& s, bool attacker_to_move, const NodeParams& node, bool attacker_asks) {
     constexpr Cell target = opponent_of(Attacker);
-    const int stones = DEPTH_LIMIT - depth;
-    const bool other_side_ends = passes == 1 || ko_run + 1 >= KO_RUN_LIMIT;
+    const int stones = DEPTH_LIMIT - node.depth;
+    const bool other_side_ends = node.passes == 1 || node.ko_run + 1 >= KO_RUN_LIMIT;
     const StallPoints& points = s.memo->stall_points();
     if (!attacker_asks) {
         // Whether the attacker can stall.
@@ -421,7 +386,7 @@ bool held_to_limit(Stores& s, bool attacker_to_move, Value depth, Value passes, 
     const MarkedLiberties<target> liberties(s, points.candidate);
     if (liberties.floor(stones - 1) >= SAFE_LIBERTIES) return true;
     if (!may_stall) return false;
-    const int first = attacker_to_move ? depth : depth + 1;
+    const int first = attacker_to_move ? node.depth : node.depth + 1;
     const int attacker_stones = first <= DEPTH_LIMIT - 2 ? (DEPTH_LIMIT - 2 - first) / 2 + 1 : 0;
     // The marked liberties count as filled: the target's side stalls away
     // from them.
@@ -431,13 +396,11 @@ bool held_to_limit(Stores& s, bool attacker_to_move, Value depth, Value passes, 
 // Where a strategy above decides the window: the attacker asks for more
 // than 0 (alpha at or above 0 for Black, beta at or below 0 for White), or the
 // target's side does.
-bool held_to_limit(Stores& s, bool black_to_move, Value depth, Value passes, Value ko_run,
-                   Value alpha, Value beta) {
+bool held_to_limit(Stores& s, bool black_to_move, const NodeParams& node, Value alpha, Value beta) {
     if (alpha < SCORE_UNDECIDED && beta > SCORE_UNDECIDED) return false;
     const bool asks = attacker_asks(s, alpha, beta);
-    return s.target_colour == WHITE
-               ? held_to_limit<BLACK>(s, black_to_move, depth, passes, ko_run, asks)
-               : held_to_limit<WHITE>(s, !black_to_move, depth, passes, ko_run, asks);
+    return s.target_colour == WHITE ? held_to_limit<BLACK>(s, black_to_move, node, asks)
+                                    : held_to_limit<WHITE>(s, !black_to_move, node, asks);
 }
 
 // Whether the attacker runs out of stones before the depth limit while the
@@ -447,7 +410,7 @@ bool held_to_limit(Stores& s, bool black_to_move, Value depth, Value passes, Val
 // needs are counted without a walk: elsewhere the walk at every node cost
 // more than the rule saved.
 template <Cell Attacker>
-bool attacker_starved(Stores& s, Value depth) {
+bool attacker_starved(Stores& s, std::int16_t depth) {
     const StallPoints& points = s.memo->stall_points();
     return points.open_liberties < SAFE_LIBERTIES &&
            outlasts_the_other_side<opponent_of(Attacker)>(
@@ -460,17 +423,17 @@ bool attacker_starved(Stores& s, Value depth) {
 // cap itself without a repetition ahead. Asked only where the lines held at
 // 0 would not decide the window as well, since the rule's floor holds them.
 template <bool BlackToMove>
-bool decided_by_starving(Stores& s, Value depth, Value ko_run, Value cap, Value alpha, Value beta,
-                         Value& value) {
+bool decided_by_starving(Stores& s, const NodeParams& node, Value alpha, Value beta, Value& value) {
     if (s.target_colour == WHITE) {
-        if (alpha >= SCORE_UNDECIDED || !attacker_starved<BLACK>(s, depth)) return false;
+        if (alpha >= SCORE_UNDECIDED || !attacker_starved<BLACK>(s, node.depth)) return false;
         value = SCORE_FAIL;
         return true;
     }
-    if (beta <= SCORE_UNDECIDED || (beta > cap && repetition_ahead(BlackToMove, ko_run)) ||
-        !attacker_starved<WHITE>(s, depth))
+    if (beta <= SCORE_UNDECIDED ||
+        (beta > node.cap && repetition_ahead(BlackToMove, node.ko_run)) ||
+        !attacker_starved<WHITE>(s, node.depth))
         return false;
-    value = cap;
+    value = node.cap;
     return true;
 }
 
@@ -510,30 +473,29 @@ bool has_legal_move(Stores& s) {
 // move and what the passes lead to count.
 // A legal move that already makes the cut-off spares the judgement.
 template <Cell Colour>
-Value horizon_value(Stores& s, Value passes, Value cap, Value alpha, Value beta) {
+Value horizon_value(Stores& s, const NodeParams& node, Value alpha, Value beta) {
     constexpr bool black = Colour == BLACK;
     const bool moves = has_legal_move<Colour>(s);
     if (moves && (black ? SCORE_UNDECIDED >= beta : SCORE_UNDECIDED <= alpha))
         return SCORE_UNDECIDED;
     Value after_pass;
     ++s.counters.nodes;
-    if (passes == 1)
-        after_pass = goal_reached(s) ? cap : SCORE_FAIL;
+    if (node.passes == 1)
+        after_pass = goal_reached(s) ? node.cap : SCORE_FAIL;
     else
-        after_pass = horizon_value<opponent_of(Colour)>(s, 1, cap, alpha, beta);
+        after_pass = horizon_value<opponent_of(Colour)>(s, kadrelo::after_pass(node), alpha, beta);
     if (!moves) return after_pass;
     return black ? std::max(SCORE_UNDECIDED, after_pass) : std::min(SCORE_UNDECIDED, after_pass);
 }
 
-using Expand = Value (*)(Stores&, Value, Value, Value, Value, Value, Value, bool, const Guide*,
-                         Point&);
+using Expand = Value (*)(Stores&, const NodeParams&, Value, Value, bool, const Guide*, Point&);
 
 // Where the threshold search decides a node before its memo probe: the
 // window beyond the range of values or the cap, the node one stone above the
 // depth limit, the lines held at 0, and the judgement after a pass.
 template <bool BlackToMove>
-bool decided_before_probe(Stores& s, Value depth, Value passes, Value ko_run, Value cap,
-                          Value alpha, Value beta, Value& value) {
+bool decided_before_probe(Stores& s, const NodeParams& node, Value alpha, Value beta,
+                          Value& value) {
     // No value lies below SCORE_FAIL or above SCORE_FULL, so a window
     // beyond either is decided before any move. (The root's first moves
     // meet (-2, -1) as soon as White has refuted one: the plain search
@@ -547,30 +509,30 @@ bool decided_before_probe(Stores& s, Value depth, Value passes, Value ko_run, Va
         return true;
     }
     // Without a repetition, no value lies above the cap.
-    if (alpha >= cap && !repetition_ahead(BlackToMove, ko_run)) {
-        value = cap;
+    if (alpha >= node.cap && !repetition_ahead(BlackToMove, node.ko_run)) {
+        value = node.cap;
         return true;
     }
     constexpr Cell colour = BlackToMove ? BLACK : WHITE;
-    if (depth == DEPTH_LIMIT - 1) {
-        value = horizon_value<colour>(s, passes, cap, alpha, beta);
+    if (node.depth == DEPTH_LIMIT - 1) {
+        value = horizon_value<colour>(s, node, alpha, beta);
         return true;
     }
-    if (held_to_limit(s, BlackToMove, depth, passes, ko_run, alpha, beta)) {
+    if (held_to_limit(s, BlackToMove, node, alpha, beta)) {
         value = SCORE_UNDECIDED;
         return true;
     }
-    return passes == 1 && decided_by_pass<BlackToMove>(s, ko_run, cap, alpha, beta, value);
+    return node.passes == 1 && decided_by_pass<BlackToMove>(s, node, alpha, beta, value);
 }
 
 // Where a node that its memo probe did not decide is decided all the same:
 // by a decisive entry, or where the attacker runs out of stones. (The test
 // costs about what a probe does.)
 template <bool BlackToMove>
-bool decided_after_probe(Stores& s, const MemoKey& any_depth_key, Value depth, Value ko_run,
-                         Value cap, Value alpha, Value beta, Value& value) {
+bool decided_after_probe(Stores& s, const MemoKey& any_depth_key, const NodeParams& node,
+                         Value alpha, Value beta, Value& value) {
     Memo::Decisive known;
-    if (s.memo->probe_decisive(any_depth_key, depth, known)) {
+    if (s.memo->probe_decisive(any_depth_key, node.depth, known)) {
         // A failure is the least value there is.
         if (known.fails) {
             value = SCORE_FAIL;
@@ -581,23 +543,22 @@ bool decided_after_probe(Stores& s, const MemoKey& any_depth_key, Value depth, V
             return true;
         }
     }
-    return decided_by_starving<BlackToMove>(s, depth, ko_run, cap, alpha, beta, value);
+    return decided_by_starving<BlackToMove>(s, node, alpha, beta, value);
 }
 
 template <bool BlackToMove>
-Value search_by_proof_numbers(Stores& s, Value depth, Value passes, Value ko_run, Value cap,
-                              const MemoKey& key, Value at);
+Value search_by_proof_numbers(Stores& s, const NodeParams& node, const MemoKey& key, Value at);
 
 template <bool BlackToMove, Expand expand_node>
-Value search_by_thresholds(Stores& s, Value depth, Value passes, Value ko_run, Value cap,
-                           Value alpha, Value beta);
+Value search_by_thresholds(Stores& s, const NodeParams& node, Value alpha, Value beta);
 
 // Stores a node's searched result; with the node's key at any depth (where
 // the threshold search may return bounds beyond the window), also what it
 // proves beyond the depth limit's reach: results beyond the window bound the
 // value on their side.
-void store_searched(Memo& memo, const MemoKey& key, const MemoKey* any_depth_key, Value depth,
-                    Value alpha, Value beta, Value value, std::uint64_t work, Point best) {
+void store_searched(Memo& memo, const MemoKey& key, const MemoKey* any_depth_key,
+                    std::int16_t depth, Value alpha, Value beta, Value value, std::uint64_t work,
+                    Point best) {
     memo.store(key, alpha, beta, value, work, best);
     if (any_depth_key == nullptr) return;
     if (value > alpha && value >= 1) memo.store_decisive(*any_depth_key, depth, value, false, work);
@@ -609,43 +570,41 @@ void store_searched(Memo& memo, const MemoKey& key, const MemoKey* any_depth_key
 // An exclusive call of a node that another thread is searching returns
 // DEFERRED at once.
 template <bool BlackToMove, Expand expand_node>
-Value search_node(Stores& s, Value depth, Value passes, Value ko_run, Value cap, Value alpha,
-                  Value beta, bool exclusive) {
+Value search_node(Stores& s, const NodeParams& node, Value alpha, Value beta, bool exclusive) {
     ++s.counters.nodes;
     Value value;
-    if (terminal_value(s, depth, passes, ko_run, cap, value)) return value;
+    if (terminal_value(s, node, value)) return value;
     KADRELO_RESTORE_GUARD(s);
     Memo* memo = s.memo;
     // The root prints the value of each of its children, whatever it is: there
     // the order of tries stays as it is, and the memo answers only exactly,
     // unless the root child is asked with null windows.
-    const bool root_child = is_root_child(BlackToMove, depth, passes);
+    const bool root_child = is_root_child(BlackToMove, node);
     const bool order_free = !root_child || root_children_free(s);
     // Where the threshold search may return bounds beyond the window.
     const bool tight = memo != nullptr && s.thresholds && order_free;
     // A root child in the plain order takes from its Black children (a stone
     // or the pass below) exactly what the plain search returns: alpha where
     // the value is at most alpha. Null windows need the bounds themselves.
-    const bool under_root_child = BlackToMove && depth + passes == 2 && !root_children_free(s);
+    const bool under_root_child =
+        BlackToMove && node.depth + node.passes == 2 && !root_children_free(s);
     const auto to_parent = [&](Value v) { return under_root_child ? std::max(v, alpha) : v; };
-    if (tight &&
-        decided_before_probe<BlackToMove>(s, depth, passes, ko_run, cap, alpha, beta, value))
+    if (tight && decided_before_probe<BlackToMove>(s, node, alpha, beta, value))
         return to_parent(value);
     Point best;
     // A node at depth 19 has only children that end at once: a probe would cost
     // it more than it can save.
-    if (memo == nullptr)
-        return expand_node(s, depth, passes, ko_run, cap, alpha, beta, false, nullptr, best);
-    if (depth >= DEPTH_LIMIT - 1) {
+    if (memo == nullptr) return expand_node(s, node, alpha, beta, false, nullptr, best);
+    if (node.depth >= DEPTH_LIMIT - 1) {
         const Guide guide{NO_MOVE, true, s.guided};
-        return expand_node(s, depth, passes, ko_run, cap, alpha, beta, false, &guide, best);
+        return expand_node(s, node, alpha, beta, false, &guide, best);
     }
     // An abandoned search unwinds at once; nothing it returns from here on is
     // stored, since it may rest on children that gave up.
     if (abandoned(s)) return SCORE_FAIL;
     if (s.counters.nodes >= s.alarm_at) ring_alarm(s);
 
-    const MemoKey key = memo->node_key(s, BlackToMove, depth, passes, ko_run, cap);
+    const MemoKey key = memo->node_key(s, BlackToMove, node);
     ++s.counters.memo_probes;
     Point hint;
     if (memo->probe(key, BlackToMove, order_free, tight, alpha, beta, value, hint)) {
@@ -654,15 +613,14 @@ Value search_node(Stores& s, Value depth, Value passes, Value ko_run, Value cap,
     }
     MemoKey any_depth_key;
     if (tight) {
-        any_depth_key = memo->node_key(s, BlackToMove, Memo::ANY_DEPTH, passes, ko_run, cap);
-        if (decided_after_probe<BlackToMove>(s, any_depth_key, depth, ko_run, cap, alpha, beta,
-                                             value))
+        any_depth_key = memo->node_key(s, BlackToMove, Memo::at_any_depth(node));
+        if (decided_after_probe<BlackToMove>(s, any_depth_key, node, alpha, beta, value))
             return to_parent(value);
     }
-    const bool spread = s.spread && depth <= SPREAD_DEPTH_MAX;
-    if (tight && beta - alpha == 1 && by_proof_numbers(s, depth)) {
+    const bool spread = s.spread && node.depth <= SPREAD_DEPTH_MAX;
+    if (tight && beta - alpha == 1 && by_proof_numbers(s, node.depth)) {
         if (spread && exclusive && memo->busy(key)) return DEFERRED;
-        value = search_by_proof_numbers<BlackToMove>(s, depth, passes, ko_run, cap, key, beta);
+        value = search_by_proof_numbers<BlackToMove>(s, node, key, beta);
         return to_parent(value);
     }
     if (tight && beta - alpha > 1) {
@@ -671,8 +629,7 @@ Value search_node(Stores& s, Value depth, Value passes, Value ko_run, Value cap,
             if (claim == Memo::Claim::BUSY && exclusive) return DEFERRED;
             if (claim == Memo::Claim::OWNED) memo->release(key);
         }
-        return to_parent(search_by_thresholds<BlackToMove, expand_node>(s, depth, passes, ko_run,
-                                                                        cap, alpha, beta));
+        return to_parent(search_by_thresholds<BlackToMove, expand_node>(s, node, alpha, beta));
     }
     bool marked = false;
     if (spread) {
@@ -683,11 +640,10 @@ Value search_node(Stores& s, Value depth, Value passes, Value ko_run, Value cap,
     const std::uint64_t nodes_before = s.counters.nodes;
     if (root_child && order_free && hint == NO_MOVE) hint = root_refutation(s);
     const Guide guide{hint, order_free, s.guided};
-    value =
-        expand_node(s, depth, passes, ko_run, cap, alpha, beta, spread && order_free, &guide, best);
+    value = expand_node(s, node, alpha, beta, spread && order_free, &guide, best);
     if (marked) memo->release(key);
     if (!abandoned(s))
-        store_searched(*memo, key, tight ? &any_depth_key : nullptr, depth, alpha, beta, value,
+        store_searched(*memo, key, tight ? &any_depth_key : nullptr, node.depth, alpha, beta, value,
                        s.counters.nodes - nodes_before, best);
     return to_parent(value);
 }
@@ -699,14 +655,13 @@ Value search_node(Stores& s, Value depth, Value passes, Value ko_run, Value cap,
 // have, and the memo keeps what each proved for the next. A value is never
 // below SCORE_FAIL nor above SCORE_FULL.
 template <bool BlackToMove, Expand expand_node>
-Value search_by_thresholds(Stores& s, Value depth, Value passes, Value ko_run, Value cap,
-                           Value alpha, Value beta) {
+Value search_by_thresholds(Stores& s, const NodeParams& node, Value alpha, Value beta) {
     // The null-window search that asks whether the value reaches `at`: for a
     // Black node at least `at`, for a White one at most.
     const auto test = [&](Value at) {
         const auto below = static_cast<Value>(BlackToMove ? at - 1 : at);
-        return search_node<BlackToMove, expand_node>(s, depth, passes, ko_run, cap, below,
-                                                     static_cast<Value>(below + 1), false);
+        return search_node<BlackToMove, expand_node>(s, node, below, static_cast<Value>(below + 1),
+                                                     false);
     };
     const auto reaches = [](Value r, Value at) { return BlackToMove ? r >= at : r <= at; };
     const Value cut = BlackToMove ? beta : alpha;
@@ -725,14 +680,11 @@ Value search_by_thresholds(Stores& s, Value depth, Value passes, Value ko_run, V
 }
 
 template <bool BlackToMove>
-Value search_child(Stores& s, Value depth, Value passes, Value ko_run, Value cap, Value alpha,
-                   Value beta, bool exclusive) {
+Value search_child(Stores& s, const NodeParams& node, Value alpha, Value beta, bool exclusive) {
     if constexpr (BlackToMove)
-        return search_node<true, expand<BLACK>>(s, depth, passes, ko_run, cap, alpha, beta,
-                                                exclusive);
+        return search_node<true, expand<BLACK>>(s, node, alpha, beta, exclusive);
     else
-        return search_node<false, expand<WHITE>>(s, depth, passes, ko_run, cap, alpha, beta,
-                                                 exclusive);
+        return search_node<false, expand<WHITE>>(s, node, alpha, beta, exclusive);
 }
 
 // The proof-number search. It answers one question about a node, whether its
@@ -775,22 +727,20 @@ constexpr bool is_solved(const ProofNumbers& n) {
 // The node's answer where it ends, a judgement decides it, or the memo
 // knows it, its position on the board.
 template <bool BlackToMove>
-bool answered_at_once(Stores& s, Value depth, Value passes, Value ko_run, Value cap,
-                      const MemoKey& key, Value at, ProofNumbers& numbers, Point& hint) {
+bool answered_at_once(Stores& s, const NodeParams& node, const MemoKey& key, Value at,
+                      ProofNumbers& numbers, Point& hint) {
     const auto alpha = static_cast<Value>(at - 1);
     Value value;
-    bool known = terminal_value(s, depth, passes, ko_run, cap, value) ||
-                 decided_before_probe<BlackToMove>(s, depth, passes, ko_run, cap, alpha, at, value);
+    bool known = terminal_value(s, node, value) ||
+                 decided_before_probe<BlackToMove>(s, node, alpha, at, value);
     if (!known) {
         ++s.counters.memo_probes;
         known = s.memo->probe(key, BlackToMove, true, true, alpha, at, value, hint);
         s.counters.memo_hits += known;
     }
     if (!known) {
-        const MemoKey any_depth_key =
-            s.memo->node_key(s, BlackToMove, Memo::ANY_DEPTH, passes, ko_run, cap);
-        known = decided_after_probe<BlackToMove>(s, any_depth_key, depth, ko_run, cap, alpha, at,
-                                                 value);
+        const MemoKey any_depth_key = s.memo->node_key(s, BlackToMove, Memo::at_any_depth(node));
+        known = decided_after_probe<BlackToMove>(s, any_depth_key, node, alpha, at, value);
     }
     if (known) numbers = answered(value >= at, value);
     return known;
@@ -806,7 +756,8 @@ bool answered_at_once(Stores& s, Value depth, Value passes, Value ko_run, Value 
 // eye brings the target's side nearer, since the attacker can fill it only
 // last. The numbers only steer.
 template <Cell Target>
-void guess_first_numbers(Stores& s, Cell mover, Value depth, ProofChild* children, int count) {
+void guess_first_numbers(Stores& s, Cell mover, std::int16_t depth, ProofChild* children,
+                         int count) {
     const MarkedLiberties<Target> liberties(s, s.memo->stall_points().candidate);
     const int now = liberties.count();
     const int eyes = liberties.sure_eyes();
@@ -830,7 +781,7 @@ void guess_first_numbers(Stores& s, Cell mover, Value depth, ProofChild* childre
     }
 }
 
-void first_numbers(Stores& s, Cell mover, Value depth, ProofChild* children, int count) {
+void first_numbers(Stores& s, Cell mover, std::int16_t depth, ProofChild* children, int count) {
     if (s.target_colour == WHITE)
         guess_first_numbers<WHITE>(s, mover, depth, children, count);
     else
@@ -855,9 +806,8 @@ struct Nearest {
 };
 
 template <bool BlackToMove>
-ProofNumbers prove(Stores& s, Value depth, Value passes, Value ko_run, Value cap,
-                   const MemoKey& key, Value at, std::uint32_t proof_limit,
-                   std::uint32_t disproof_limit, bool first_visit) {
+ProofNumbers prove(Stores& s, const NodeParams& node, const MemoKey& key, Value at,
+                   std::uint32_t proof_limit, std::uint32_t disproof_limit, bool first_visit) {
     constexpr bool black = BlackToMove;
     constexpr Cell colour = black ? BLACK : WHITE;
     ProofTable& table = s.memo->proof_table();
@@ -870,7 +820,7 @@ ProofNumbers prove(Stores& s, Value depth, Value passes, Value ko_run, Value cap
     Point hint = NO_MOVE;
     bool known;
     if (first_visit) {
-        known = answered_at_once<black>(s, depth, passes, ko_run, cap, key, at, numbers, hint);
+        known = answered_at_once<black>(s, node, key, at, numbers, hint);
     } else {
         Value value;
         ++s.counters.memo_probes;
@@ -882,9 +832,9 @@ ProofNumbers prove(Stores& s, Value depth, Value passes, Value ko_run, Value cap
         table.put(key, at, numbers);
         return numbers;
     }
-    if (depth >= s.proof_leaf_depth) {
-        const Value value = search_node<black, expand<colour>>(
-            s, depth, passes, ko_run, cap, static_cast<Value>(at - 1), at, false);
+    if (node.depth >= s.proof_leaf_depth) {
+        const Value value =
+            search_node<black, expand<colour>>(s, node, static_cast<Value>(at - 1), at, false);
         numbers = answered(value >= at, value);
         if (!abandoned(s)) table.put(key, at, numbers);
         return numbers;
@@ -897,8 +847,9 @@ ProofNumbers prove(Stores& s, Value depth, Value passes, Value ko_run, Value cap
             if (memo != nullptr) memo->release(*key);
         }
     } mark;
-    const bool spread = s.spread && depth < PROOF_SPREAD_DEPTH_MAX;
-    if (s.spread && depth <= PROOF_SPREAD_DEPTH_MAX && s.memo->claim(key) == Memo::Claim::OWNED) {
+    const bool spread = s.spread && node.depth < PROOF_SPREAD_DEPTH_MAX;
+    if (s.spread && node.depth <= PROOF_SPREAD_DEPTH_MAX &&
+        s.memo->claim(key) == Memo::Claim::OWNED) {
         mark.memo = s.memo;
         mark.key = &key;
     }
@@ -906,10 +857,9 @@ ProofNumbers prove(Stores& s, Value depth, Value passes, Value ko_run, Value cap
         numbers = answered(yes, bound);
         if (abandoned(s)) return numbers;
         table.put(key, at, numbers);
-        const MemoKey any_depth_key =
-            s.memo->node_key(s, black, Memo::ANY_DEPTH, passes, ko_run, cap);
-        store_searched(*s.memo, key, &any_depth_key, depth, static_cast<Value>(at - 1), at, bound,
-                       s.counters.nodes - nodes_before + 1, best);
+        const MemoKey any_depth_key = s.memo->node_key(s, black, Memo::at_any_depth(node));
+        store_searched(*s.memo, key, &any_depth_key, node.depth, static_cast<Value>(at - 1), at,
+                       bound, s.counters.nodes - nodes_before + 1, best);
         return numbers;
     };
 
@@ -937,23 +887,25 @@ ProofNumbers prove(Stores& s, Value depth, Value passes, Value ko_run, Value cap
         for (; j > 0 && children[j - 1].rank < c.rank; --j) children[j] = children[j - 1];
         children[j] = c;
     }
-    const auto child_depth = static_cast<Value>(depth + 1);
-    const MemoKey quiet_part = Memo::quiet_part(colour, child_depth, cap);
+    const MemoKey quiet_part =
+        Memo::quiet_part(colour, static_cast<std::int16_t>(node.depth + 1), node.cap);
     for (int i = 0; i != count; ++i) {
         ProofChild& c = children[i];
-        child_parameters<colour>(c.order_score, ko_count, ko_run, cap, c.ko_run, c.cap);
+        c.node = child_of<colour>(node, c.order_score, ko_count);
         if (c.quiet) {
             c.key = Memo::quiet_child_key(s, quiet_part, c.move, colour);
         } else {
             const MemoKey keys = play_keyed<colour>(s, c.move);
-            c.key = s.memo->node_key(s, !black, child_depth, 0, c.ko_run, c.cap);
+            c.key = s.memo->node_key(s, !black, c.node);
             undo_keyed<colour>(s, keys);
         }
         table.prefetch(c.key, at);
     }
     ProofChild& pass = children[count++];
-    pass = {PASS_MOVE, 0, 0, 0, cap, false, false, {}, {}};
-    pass.key = s.memo->node_key(s, !black, depth, static_cast<Value>(passes + 1), 0, cap);
+    pass = {};
+    pass.move = PASS_MOVE;
+    pass.node = after_pass(node);
+    pass.key = s.memo->node_key(s, !black, pass.node);
     if (hint == PASS_MOVE) std::rotate(children, children + count - 1, children + count);
     bool unseen = false;
     for (int i = 0; i != count; ++i) {
@@ -961,7 +913,7 @@ ProofNumbers prove(Stores& s, Value depth, Value passes, Value ko_run, Value cap
         c.seen = table.find(c.key, at, c.numbers);
         unseen = unseen || !c.seen;
     }
-    if (unseen) first_numbers(s, colour, depth, children, count);
+    if (unseen) first_numbers(s, colour, node.depth, children, count);
 
     for (;;) {
         // Black's nodes need one child's yes, White's one child's no.
@@ -1020,12 +972,12 @@ ProofNumbers prove(Stores& s, Value depth, Value passes, Value ko_run, Value cap
                                     : proof_limit - proof + c.numbers.proof;
         }
         if (c.move == PASS_MOVE) {
-            c.numbers = prove<!black>(s, depth, static_cast<Value>(passes + 1), 0, cap, c.key, at,
-                                      child_proof_limit, child_disproof_limit, !c.seen);
+            c.numbers = prove<!black>(s, c.node, c.key, at, child_proof_limit, child_disproof_limit,
+                                      !c.seen);
         } else {
             const MemoKey keys = play_keyed<colour>(s, c.move);
-            c.numbers = prove<!black>(s, child_depth, 0, c.ko_run, c.cap, c.key, at,
-                                      child_proof_limit, child_disproof_limit, !c.seen);
+            c.numbers = prove<!black>(s, c.node, c.key, at, child_proof_limit, child_disproof_limit,
+                                      !c.seen);
             undo_keyed<colour>(s, keys);
         }
         c.seen = true;
@@ -1033,10 +985,9 @@ ProofNumbers prove(Stores& s, Value depth, Value passes, Value ko_run, Value cap
 }
 
 template <bool BlackToMove>
-Value search_by_proof_numbers(Stores& s, Value depth, Value passes, Value ko_run, Value cap,
-                              const MemoKey& key, Value at) {
-    const ProofNumbers numbers = prove<BlackToMove>(s, depth, passes, ko_run, cap, key, at,
-                                                    PROOF_INFINITE, PROOF_INFINITE, false);
+Value search_by_proof_numbers(Stores& s, const NodeParams& node, const MemoKey& key, Value at) {
+    const ProofNumbers numbers =
+        prove<BlackToMove>(s, node, key, at, PROOF_INFINITE, PROOF_INFINITE, false);
     // An abandoned search stops short of an answer; it stores nothing.
     return is_solved(numbers) && !abandoned(s) ? numbers.bound : SCORE_FAIL;
 }
@@ -1047,39 +998,31 @@ Value search_by_proof_numbers(Stores& s, Value depth, Value passes, Value ko_run
 // does not end at once comes back at least alpha. So the value is alpha unless
 // a child that ends at once (a Black target taken) is at most alpha, and comes
 // before every reply that holds Black to alpha: only that order is looked at.
-Value first_refutation(Stores& s, Value ko_run, Value cap, Value alpha) {
+Value first_refutation(Stores& s, const NodeParams& node, Value alpha) {
     const int block_start = s.move_store_top;
-    const int ko_count = build_move_list<WHITE>(s, nullptr, 1, cap, 0);
-    // The replies in the plain order of tries, taken off the block as expand
-    // takes them.
+    const int ko_count = build_move_list<WHITE>(s, nullptr, node, 0);
+    // The replies in the plain order of tries; the block is taken apart.
     std::array<MoveEntry, CANDIDATE_CAPACITY> order;
-    int count = 0;
-    for (int active_end = s.move_store_top; active_end != block_start;) {
-        const int tried = pick_from_block(s, block_start, active_end);
-        order[count++] = s.move_store[tried];
-        remove_tried(s, tried, active_end);
-    }
+    const int count = s.move_store_top - block_start;
+    plain_order(&s.move_store[block_start], count, order.data());
+    s.move_store_top = static_cast<std::uint16_t>(block_start);
     const auto child = [&](const MoveEntry& m, auto visit) {
-        Value child_ko_run;
-        Value child_cap;
-        child_parameters<WHITE>(m.order_score, ko_count, ko_run, cap, child_ko_run, child_cap);
+        const NodeParams child = child_of<WHITE>(node, m.order_score, ko_count);
         const MemoKey keys = play_keyed<WHITE>(s, m.point);
-        const auto result = visit(child_ko_run, child_cap);
+        const auto result = visit(child);
         undo_keyed<WHITE>(s, keys);
         return result;
     };
     int first_ended = 0;
     Value ended_value = alpha;
-    const auto ends_low = [&](Value child_ko_run, Value child_cap) {
-        return terminal_value(s, 2, 0, child_ko_run, child_cap, ended_value) &&
-               ended_value <= alpha;
+    const auto ends_low = [&](const NodeParams& child) {
+        return terminal_value(s, child, ended_value) && ended_value <= alpha;
     };
     while (first_ended != count && !child(order[first_ended], ends_low)) ++first_ended;
     if (first_ended == count) return alpha;
     for (int i = 0; i != first_ended; ++i) {
-        const Value v = child(order[i], [&](Value child_ko_run, Value child_cap) {
-            return search_child<true>(s, 2, 0, child_ko_run, child_cap, alpha,
-                                      static_cast<Value>(alpha + 1), false);
+        const Value v = child(order[i], [&](const NodeParams& child) {
+            return search_child<true>(s, child, alpha, static_cast<Value>(alpha + 1), false);
         });
         if (v <= alpha) return alpha;
     }
@@ -1088,20 +1031,18 @@ Value first_refutation(Stores& s, Value ko_run, Value cap, Value alpha) {
 
 }  // namespace
 
-Value search_black(Stores& s, Value depth, Value passes, Value ko_run, Value cap, Value alpha,
-                   Value beta) {
-    return search_child<true>(s, depth, passes, ko_run, cap, alpha, beta, false);
+Value search_black(Stores& s, const NodeParams& node, Value alpha, Value beta) {
+    return search_child<true>(s, node, alpha, beta, false);
 }
 
-Value search_white(Stores& s, Value depth, Value passes, Value ko_run, Value cap, Value alpha,
-                   Value beta) {
-    return search_child<false>(s, depth, passes, ko_run, cap, alpha, beta, false);
+Value search_white(Stores& s, const NodeParams& node, Value alpha, Value beta) {
+    return search_child<false>(s, node, alpha, beta, false);
 }
 
-Value search_root_child(Stores& s, Value ko_run, Value cap, Value alpha) {
+Value search_root_child(Stores& s, const NodeParams& node, Value alpha) {
     Value value;
-    if (!root_children_free(s) || terminal_value(s, 1, 0, ko_run, cap, value))
-        return search_white(s, 1, 0, ko_run, cap, alpha, SCORE_FULL);
+    if (!root_children_free(s) || terminal_value(s, node, value))
+        return search_white(s, node, alpha, SCORE_FULL);
     // Every value above `low` is printed as it is; at most `low`, the plain
     // search's own answer is rebuilt below.
     const Value low = std::max(alpha, SCORE_FAIL);
@@ -1111,7 +1052,7 @@ Value search_root_child(Stores& s, Value ko_run, Value cap, Value alpha) {
     // bounds it from that side.
     const auto ask = [&](Value at) {
         if (s.root_question != nullptr) s.root_question->store(at, std::memory_order_relaxed);
-        const Value v = ask_root_child(s, ko_run, cap, at);
+        const Value v = ask_root_child(s, node, at);
         if (v > at)
             lower = std::max(lower, v);
         else
@@ -1133,37 +1074,37 @@ Value search_root_child(Stores& s, Value ko_run, Value cap, Value alpha) {
     // A stopped helper's value is thrown away.
     if (abandoned(s)) return SCORE_FAIL;
     if (upper > low) return upper;
-    return low > alpha ? low : first_refutation(s, ko_run, cap, alpha);
+    return low > alpha ? low : first_refutation(s, node, alpha);
 }
 
-Value ask_root_child(Stores& s, Value ko_run, Value cap, Value at) {
+Value ask_root_child(Stores& s, const NodeParams& node, Value at) {
     const auto beta = static_cast<Value>(at + 1);
     // Set before any helper starts, since they may start during this search.
-    s.question = {s.memo->node_key(s, false, 1, 0, ko_run, cap), at, true};
-    Value v = search_white(s, 1, 0, ko_run, cap, at, beta);
+    s.question = {s.memo->node_key(s, false, node), at, true};
+    Value v = search_white(s, node, at, beta);
     // Answered elsewhere: the memo answers it now.
     while (s.answered_elsewhere) {
         s.answered_elsewhere = false;
-        v = search_white(s, 1, 0, ko_run, cap, at, beta);
+        v = search_white(s, node, at, beta);
     }
     s.question.asked = false;
     return v;
 }
 
-Value search_root_child_as_helper(Stores& s, Value ko_run, Value cap, Value alpha) {
+Value search_root_child_as_helper(Stores& s, const NodeParams& node, Value alpha) {
     // With null windows, the root's own questions: the threads spread over the
     // replies through the marks of the nodes in progress, each reply's value
     // stored for the root.
-    if (root_children_free(s)) return search_root_child(s, ko_run, cap, alpha);
+    if (root_children_free(s)) return search_root_child(s, node, alpha);
     // In the plain order, the helper leaves the replies another thread is on
     // for later; its own result is not stored, since the root child's order
     // of tries is not free.
     Value value;
-    if (terminal_value(s, 1, 0, ko_run, cap, value)) return value;
+    if (terminal_value(s, node, value)) return value;
     Point best;
     const Guide guide{NO_MOVE, false, s.guided};
-    return expand<WHITE>(s, 1, 0, ko_run, cap, alpha, SCORE_FULL, s.spread,
-                         s.memo != nullptr ? &guide : nullptr, best);
+    return expand<WHITE>(s, node, alpha, SCORE_FULL, s.spread, s.memo != nullptr ? &guide : nullptr,
+                         best);
 }
 
 }  // namespace kadrelo

@@ -9,6 +9,7 @@
 
 #include "core/position.hpp"
 #include "core/score.hpp"
+#include "search/node_rules.hpp"
 
 namespace kadrelo {
 
@@ -65,15 +66,14 @@ struct ProofNumbers {
 
 // A child of a node of the proof-number search, while the node searches.
 struct ProofChild {
-    Point move;
-    std::int16_t order_score;
-    int rank;  // in the guided order, the larger first
-    Value ko_run;
-    Value cap;
-    bool quiet;  // removes nothing: its key needs no play
-    bool seen;   // had numbers when the node took them up
     BoardKey key;
     ProofNumbers numbers;
+    NodeParams node;
+    int rank;  // in the guided order, the larger first
+    Point move;
+    std::int16_t order_score;
+    bool quiet;  // removes nothing: its key needs no play
+    bool seen;   // had numbers when the node took them up
 };
 
 // The proof-number search's expanded nodes on one path (a stone's and a
@@ -84,7 +84,7 @@ inline constexpr int PROOF_CHILDREN_CAPACITY = PROOF_PATH_NODES * (CANDIDATE_CAP
 
 // The depth from which the threshold search takes over the proof-number
 // search's nodes (why 12: where the proof-number search begins).
-inline constexpr Value PROOF_LEAF_DEPTH = 12;
+inline constexpr std::int16_t PROOF_LEAF_DEPTH = 12;
 
 // The history of cut-offs of one thread: for each side and point, how often
 // and how high up a move there made a cut-off. Only a hint for the order of
@@ -156,7 +156,7 @@ struct SearchContext {
     int proof_numbers_from = 13;
     // At most PROOF_LEAF_DEPTH. Tests lower it so that most of a search's
     // nodes, and so the places where it may be stopped, lie below the leaves.
-    Value proof_leaf_depth = PROOF_LEAF_DEPTH;
+    std::int16_t proof_leaf_depth = PROOF_LEAF_DEPTH;
     std::array<ProofChild, PROOF_CHILDREN_CAPACITY> proof_children;
     std::uint16_t proof_children_top = 0;
     // Set by the root when a helper's search has become useless; only searches

@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <thread>
 
@@ -27,19 +28,11 @@
 namespace kadrelo::sgf {
 namespace {
 
-// The parameters of a search node, as the search hands them to a child.
-struct Params {
-    Value depth;
-    Value passes;
-    Value ko_run;
-    Value cap;
-};
-
 constexpr Value FULL_ALPHA = SCORE_FAIL - 1;
 
 // The search's terminal tests, as the end of a line.
-std::optional<LineEnd> terminal(Stores& s, const Params& p, bool& goal) {
-    switch (node_end(s, p.depth, p.passes, p.ko_run)) {
+std::optional<LineEnd> terminal(Stores& s, const NodeParams& p, bool& goal) {
+    switch (node_end(s, p)) {
         case NodeEnd::NONE:
             return std::nullopt;
         case NodeEnd::DEPTH_LIMIT:
@@ -56,41 +49,26 @@ std::optional<LineEnd> terminal(Stores& s, const Params& p, bool& goal) {
     return std::nullopt;
 }
 
-Value search(Stores& s, bool black, const Params& p, Value alpha, Value beta) {
-    return black ? search_black(s, p.depth, p.passes, p.ko_run, p.cap, alpha, beta)
-                 : search_white(s, p.depth, p.passes, p.ko_run, p.cap, alpha, beta);
+Value search(Stores& s, bool black, const NodeParams& p, Value alpha, Value beta) {
+    return black ? search_black(s, p, alpha, beta) : search_white(s, p, alpha, beta);
 }
-
-struct Entry {
-    Point point;
-    std::int16_t score;
-};
 
 // The node's moves in the search's plain order of tries (the guided search
 // may try them otherwise below the root's children, with the same values):
-// its move list built
-// in candidate order, the highest order score first, the last entry moving
-// into each tried slot.
+// its move list built in candidate order, then taken apart as a node does.
 template <Cell Colour>
-std::vector<Entry> moves_in_order(Stores& s, int& ko_count) {
-    std::vector<Entry> list;
+std::vector<MoveEntry> moves_in_order(Stores& s, int& ko_count) {
+    std::vector<MoveEntry> list;
     ko_count = 0;
     for (std::uint16_t i = 0; i != s.candidate_count; ++i) {
         const Point p = s.candidates[i];
         const MoveClass c = classify_move<Colour>(s, p);
         if (c == MOVE_ILLEGAL) continue;
         ko_count += c != MOVE_NORMAL;
-        list.push_back(
-            {p, static_cast<std::int16_t>(count_empty_neighbours(s, p) - penalty_of(c))});
+        list.push_back({p, order_score_of(s, p, c)});
     }
-    std::vector<Entry> order;
-    while (!list.empty()) {
-        const int tried = pick_move(0, static_cast<int>(list.size()),
-                                    [&](int i) { return list[static_cast<std::size_t>(i)].score; });
-        order.push_back(list[static_cast<std::size_t>(tried)]);
-        list[static_cast<std::size_t>(tried)] = list.back();
-        list.pop_back();
-    }
+    std::vector<MoveEntry> order(list.size());
+    plain_order(list.data(), static_cast<int>(list.size()), order.data());
     return order;
 }
 
@@ -103,12 +81,11 @@ struct Played {
 // Plays the first move, in the search's order, whose position keeps the
 // value v; false when only the pass does.
 template <Cell Colour>
-bool play_keeping(Stores& s, Params& p, Value v, std::vector<Played>& played, Line& line) {
+bool play_keeping(Stores& s, NodeParams& p, Value v, std::vector<Played>& played, Line& line) {
     constexpr bool black = Colour == BLACK;
     int ko_count = 0;
-    for (const Entry& e : moves_in_order<Colour>(s, ko_count)) {
-        Params child{static_cast<Value>(p.depth + 1), 0, 0, p.cap};
-        child_parameters<Colour>(e.score, ko_count, p.ko_run, p.cap, child.ko_run, child.cap);
+    for (const MoveEntry& e : moves_in_order<Colour>(s, ko_count)) {
+        const NodeParams child = child_of<Colour>(p, e.order_score, ko_count);
         const MemoKey keys = play_keyed<Colour>(s, e.point);
         const Value value =
             search(s, !black, child, static_cast<Value>(v - 1), static_cast<Value>(v + 1));
@@ -125,7 +102,7 @@ bool play_keeping(Stores& s, Params& p, Value v, std::vector<Played>& played, Li
 
 // The line from a position of value v with `black` to move: each side plays
 // a move that keeps the value, until the search would end there.
-Line follow(Stores& s, bool black, Params p, Value v) {
+Line follow(Stores& s, bool black, NodeParams p, Value v) {
     Line line;
     std::vector<Played> played;
     for (;;) {
@@ -139,7 +116,7 @@ Line follow(Stores& s, bool black, Params p, Value v) {
         const bool moved = black ? play_keeping<BLACK>(s, p, v, played, line)
                                  : play_keeping<WHITE>(s, p, v, played, line);
         if (!moved) {
-            const Params child{p.depth, static_cast<Value>(p.passes + 1), 0, p.cap};
+            const NodeParams child = after_pass(p);
             if (search(s, !black, child, static_cast<Value>(v - 1), static_cast<Value>(v + 1)) != v)
                 throw std::logic_error("no move and no pass keeps the value the search proved");
             played.push_back({black, true, {}});
@@ -274,14 +251,10 @@ Solution solve_grid(const Grid& grid, int threads, std::size_t memo_bytes) {
     solution.target_black = s.target_colour == BLACK;
 
     // The root's first moves in its order of tries, which the search reported.
-    std::vector<Entry> first;
-    int root_ko_count = 0;
-    for (const Entry& e : moves_in_order<BLACK>(s, root_ko_count)) {
-        // The root leaves out retakes; none can be made with the floor as the newest entry.
-        if (e.score >= -KO_CAPTURE_PENALTY) first.push_back(e);
-    }
-    root_ko_count = static_cast<int>(
-        std::count_if(first.begin(), first.end(), [](const Entry& e) { return e.score < 0; }));
+    auto plan = std::make_unique<RootPlan>();
+    plan_first_moves(s, *plan);
+    const std::span<const FirstMove> first(plan->moves.data(),
+                                           static_cast<std::size_t>(plan->count));
     if (first.size() != recorder.moves.size())
         throw std::logic_error("the root reported another number of first moves");
     for (std::size_t i = 0; i < first.size(); ++i) {
@@ -298,12 +271,10 @@ Solution solve_grid(const Grid& grid, int threads, std::size_t memo_bytes) {
     // Each first move's line on stores of its own, several at once, all
     // sharing the memo the root filled.
     auto line_of = [&](Stores& own, std::size_t i) {
-        const Entry& e = first[i];
+        const FirstMove& move = first[i];
         FirstMoveResult& m = solution.moves[i];
-        const bool ko = e.score < 0;
-        const Params p{1, 0, static_cast<Value>(ko && root_ko_count == 1 ? 1 : 0),
-                       ko ? SCORE_FIRST_KO : SCORE_FULL};
-        const MemoKey keys = play_keyed<BLACK>(own, e.point);
+        const NodeParams& p = move.child;
+        const MemoKey keys = play_keyed<BLACK>(own, move.point);
         // What the root printed is exact or an upper bound, so a window up to
         // it gives the exact value.
         m.value = m.answer ? m.printed

@@ -128,28 +128,28 @@ TEST(Memo, KeyHoldsTheHistoryEntriesThatCanMatter) {
     Memo memo(std::size_t{1} << 16);
     memo.prepare(*s);
     const Point ko_point = make_point(2, 2);
-    const MemoKey floor_key = memo.node_key(*s, false, 3, 0, 0, 100);
+    const MemoKey floor_key = memo.node_key(*s, false, {3, 0, 0, 100});
     s->push_history(make_point(2, 3));
     s->push_history(MOVE_SEPARATOR);
     s->push_history(ko_point);
-    const MemoKey retake_key = memo.node_key(*s, false, 3, 0, 0, 100);
+    const MemoKey retake_key = memo.node_key(*s, false, {3, 0, 0, 100});
     EXPECT_NE(retake_key.a, floor_key.a);
     EXPECT_NE(retake_key.b, floor_key.b);
 
     // A newest entry where no ko capture can be made reads like any other.
     s->history[s->history_top - 1] = make_point(5, 5);
-    const MemoKey far_key = memo.node_key(*s, false, 3, 0, 0, 100);
+    const MemoKey far_key = memo.node_key(*s, false, {3, 0, 0, 100});
     EXPECT_EQ(far_key.a, floor_key.a);
     EXPECT_EQ(far_key.b, floor_key.b);
 
     // With ko_run 1, the three newest entries count and the fourth does not.
     for (int i = 0; i < 6; ++i) s->push_history(static_cast<Point>(40 + i));
-    const MemoKey base = memo.node_key(*s, false, 3, 0, 1, 100);
+    const MemoKey base = memo.node_key(*s, false, {3, 0, 1, 100});
     s->history[s->history_top - 4] = 99;
-    const MemoKey older_changed = memo.node_key(*s, false, 3, 0, 1, 100);
+    const MemoKey older_changed = memo.node_key(*s, false, {3, 0, 1, 100});
     EXPECT_EQ(older_changed.a, base.a);
     s->history[s->history_top - 3] = 99;
-    const MemoKey third_changed = memo.node_key(*s, false, 3, 0, 1, 100);
+    const MemoKey third_changed = memo.node_key(*s, false, {3, 0, 1, 100});
     EXPECT_NE(third_changed.a, base.a);
 }
 
@@ -297,7 +297,7 @@ TEST_F(MemoEntry, DecisiveFactsHoldAboveTheirDepthOnly) {
     Memo::Decisive known{};
     EXPECT_FALSE(memo.probe_decisive(key, 3, known));
     memo.store_decisive(key, 8, 97, false, 1000);
-    for (const Value depth : {1, 8}) {
+    for (const std::int16_t depth : {1, 8}) {
         ASSERT_TRUE(memo.probe_decisive(key, depth, known)) << "depth " << depth;
         EXPECT_EQ(known.lower, 97);
         EXPECT_FALSE(known.fails);
@@ -319,7 +319,7 @@ TEST_F(MemoEntry, DecisiveFactsHoldAboveTheirDepthOnly) {
 // that holds there.
 TEST_F(MemoEntry, AChildsEntryProvesItsParentsCutOff) {
     const Point p = make_point(2, 1);
-    const auto keys = [&](Cell mover, Value depth) {
+    const auto keys = [&](Cell mover, std::int16_t depth) {
         return std::pair{memo.quiet_child_key(*s, p, mover, depth, SCORE_FULL),
                          memo.quiet_child_key(*s, p, mover, Memo::ANY_DEPTH, SCORE_FULL)};
     };
@@ -403,18 +403,18 @@ TEST(MemoMarks, ARootChildFailingLowPrintsItsFirstRefutation) {
                 }
                 for (const Value alpha : {Value{-2}, Value{0}, Value{98}, Value{99}}) {
                     s->memo = nullptr;
-                    const Value plain = search_white(*s, 1, 0, 0, SCORE_FULL, alpha, SCORE_FULL);
+                    const Value plain = search_white(*s, {1, 0, 0, SCORE_FULL}, alpha, SCORE_FULL);
                     if (plain > alpha) continue;
                     for (const Point busy : replies) {
                         s->memo = &memo;
                         memo.prepare(*s);
                         s->board_key = Memo::board_key_of(*s);
                         const MemoKey keys = play_keyed<WHITE>(*s, busy);
-                        const MemoKey busy_key = memo.node_key(*s, true, 2, 0, 0, SCORE_FULL);
+                        const MemoKey busy_key = memo.node_key(*s, true, {2, 0, 0, SCORE_FULL});
                         undo_keyed<WHITE>(*s, keys);
                         ASSERT_EQ(memo.claim(busy_key), Memo::Claim::OWNED);
                         s->spread = true;
-                        const Value value = search_root_child(*s, 0, SCORE_FULL, alpha);
+                        const Value value = search_root_child(*s, {1, 0, 0, SCORE_FULL}, alpha);
                         s->spread = false;
                         memo.release(busy_key);
                         ASSERT_EQ(value, plain) << "alpha " << alpha << "\n" << diagram(*s, 5, 6);
@@ -443,7 +443,7 @@ int check_corner_root_children(unsigned seed, int wanted, Check check) {
         s->proof_numbers_from = 0;
         for (std::uint16_t c = 0; c != s->candidate_count && checked < wanted; ++c) {
             if (!play_standing_first_move(*s, s->candidates[c])) continue;
-            const Value plain = search_white(*s, 1, 0, 0, SCORE_FULL, SCORE_FAIL, SCORE_FULL);
+            const Value plain = search_white(*s, {1, 0, 0, SCORE_FULL}, SCORE_FAIL, SCORE_FULL);
             checked += check(*s, plain);
             undo_move<BLACK>(*s);
             if (testing::Test::HasFailure()) return checked;
@@ -465,8 +465,8 @@ TEST(MemoMarks, TheProofNumberSearchSettlesNodesWhoseChildrenStayMarked) {
         memo.prepare(s);
         s.board_key = Memo::board_key_of(s);
         std::vector<MemoKey> marked;
-        const auto mark = [&](bool black_to_move, Value depth) {
-            const MemoKey key = memo.node_key(s, black_to_move, depth, 0, 0, SCORE_FULL);
+        const auto mark = [&](bool black_to_move, std::int16_t depth) {
+            const MemoKey key = memo.node_key(s, black_to_move, {depth, 0, 0, SCORE_FULL});
             if (memo.claim(key) == Memo::Claim::OWNED) marked.push_back(key);
         };
         for (std::uint16_t r = 0; r != s.candidate_count; ++r) {
@@ -490,7 +490,7 @@ TEST(MemoMarks, TheProofNumberSearchSettlesNodesWhoseChildrenStayMarked) {
             undo_keyed<WHITE>(s, reply_keys);
         }
         s.spread = true;
-        const Value value = search_white(s, 1, 0, 0, SCORE_FULL, SCORE_FAIL, SCORE_FULL);
+        const Value value = search_white(s, {1, 0, 0, SCORE_FULL}, SCORE_FAIL, SCORE_FULL);
         s.spread = false;
         for (const MemoKey& key : marked) memo.release(key);
         EXPECT_EQ(value, plain) << diagram(s, 5, 6);
@@ -519,7 +519,7 @@ TEST(MemoQuestion, ASearchAnsweredElsewhereUnwindsAndStoresNothing) {
                 const Point p = s.candidates[b];
                 if (classify_move<BLACK>(s, p) != MOVE_NORMAL) continue;
                 const MemoKey keys = play_keyed<BLACK>(s, p);
-                key = memo.node_key(s, false, 3, 0, 0, SCORE_FULL);
+                key = memo.node_key(s, false, {3, 0, 0, SCORE_FULL});
                 undo_keyed<BLACK>(s, keys);
                 found = true;
             }
@@ -542,12 +542,12 @@ TEST(MemoQuestion, ASearchAnsweredElsewhereUnwindsAndStoresNothing) {
             }
             s.question = {question, at, true};
             s.spread = true;
-            search_white(s, 1, 0, 0, SCORE_FULL, at, static_cast<Value>(at + 1));
+            search_white(s, {1, 0, 0, SCORE_FULL}, at, static_cast<Value>(at + 1));
             unwound += s.answered_elsewhere;
             s.answered_elsewhere = false;
             s.question.asked = false;
             s.spread = false;
-            EXPECT_EQ(search_white(s, 1, 0, 0, SCORE_FULL, SCORE_FAIL, SCORE_FULL), plain)
+            EXPECT_EQ(search_white(s, {1, 0, 0, SCORE_FULL}, SCORE_FAIL, SCORE_FULL), plain)
                 << "at " << at << "\n"
                 << diagram(s, 5, 6);
             s.memo = nullptr;
@@ -876,7 +876,7 @@ TEST(ProofNumberSearch, AStoppedSearchStoresNothingItDidNotProve) {
     // The root child's value, or nothing once the search ran `budget` nodes.
     const auto search_within = [&](Stores& s, std::uint64_t budget) -> std::optional<Value> {
         const BudgetOn on(s, stop, budget);
-        const Value value = search_white(s, 1, 0, 0, SCORE_FULL, SCORE_FAIL, SCORE_FULL);
+        const Value value = search_white(s, {1, 0, 0, SCORE_FULL}, SCORE_FAIL, SCORE_FULL);
         if (on.over()) return std::nullopt;
         return value;
     };

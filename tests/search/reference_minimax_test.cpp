@@ -32,10 +32,10 @@ class Minimax {
 
     bool over_budget() const { return nodes_ > budget_; }
 
-    Value black(Value depth, Value passes, Value ko_run, Value cap) {
+    Value black(std::int16_t depth, std::int16_t passes, std::int16_t ko_run, Value cap) {
         return node<BLACK>(depth, passes, ko_run, cap);
     }
-    Value white(Value depth, Value passes, Value ko_run, Value cap) {
+    Value white(std::int16_t depth, std::int16_t passes, std::int16_t ko_run, Value cap) {
         return node<WHITE>(depth, passes, ko_run, cap);
     }
 
@@ -45,7 +45,8 @@ class Minimax {
         return s_.target_colour == BLACK ? safe : !safe;
     }
 
-    std::optional<Value> terminal(Value depth, Value passes, Value ko_run, Value cap) {
+    std::optional<Value> terminal(std::int16_t depth, std::int16_t passes, std::int16_t ko_run,
+                                  Value cap) {
         if (depth == DEPTH_LIMIT) return SCORE_UNDECIDED;
         if (passes == 2) return goal_reached() ? cap : SCORE_FAIL;
         if (s_.board[s_.target] == EMPTY) return s_.target_colour == BLACK ? SCORE_FAIL : cap;
@@ -55,7 +56,7 @@ class Minimax {
     }
 
     template <Cell Colour>
-    Value node(Value depth, Value passes, Value ko_run, Value cap) {
+    Value node(std::int16_t depth, std::int16_t passes, std::int16_t ko_run, Value cap) {
         if (++nodes_ > budget_) return SCORE_FAIL;
         if (const auto value = terminal(depth, passes, ko_run, cap)) return *value;
 
@@ -74,26 +75,27 @@ class Minimax {
         }
 
         constexpr Cell other = opponent_of(Colour);
-        const auto child = [&](Value d, Value pa, Value kr, Value c) {
+        const auto child = [&](std::int16_t d, std::int16_t pa, std::int16_t kr, Value c) {
             return other == BLACK ? black(d, pa, kr, c) : white(d, pa, kr, c);
         };
         const auto better = [](Value a, Value b) {
             return Colour == BLACK ? (a > b ? a : b) : (a < b ? a : b);
         };
 
-        Value best = child(depth, static_cast<Value>(passes + 1), 0, cap);
+        Value best = child(depth, static_cast<std::int16_t>(passes + 1), 0, cap);
         for (const Move& m : moves) {
-            Value child_ko_run = 0;
+            std::int16_t child_ko_run = 0;
             Value child_cap = cap;
             if (m.move_class != MOVE_NORMAL) {
-                if (ko_count == 1) child_ko_run = static_cast<Value>(ko_run + 1);
+                if (ko_count == 1) child_ko_run = static_cast<std::int16_t>(ko_run + 1);
                 if (Colour == BLACK)
                     child_cap = m.move_class == MOVE_KO_CAPTURE && cap == SCORE_FULL
                                     ? SCORE_FIRST_KO
                                     : static_cast<Value>(cap - KO_DEDUCTION);
             }
             play_move<Colour>(s_, m.point);
-            const Value value = child(static_cast<Value>(depth + 1), 0, child_ko_run, child_cap);
+            const Value value =
+                child(static_cast<std::int16_t>(depth + 1), 0, child_ko_run, child_cap);
             undo_move<Colour>(s_);
             best = better(best, value);
             if (over_budget()) break;
@@ -109,7 +111,7 @@ class Minimax {
 // One first move of the root: where it is, how White's reply is searched.
 struct FirstMove {
     Point point;
-    Value ko_run;
+    std::int16_t ko_run;
     Value cap;
 };
 
@@ -135,7 +137,7 @@ std::vector<FirstMove> first_moves(Stores& s) {
         for (std::size_t i = 1; i < points.size(); ++i)
             if (scores[i] > scores[pick]) pick = i;
         const bool ko = scores[pick] < 0;
-        order.push_back({points[pick], static_cast<Value>(ko && ko_count == 1 ? 1 : 0),
+        order.push_back({points[pick], static_cast<std::int16_t>(ko && ko_count == 1 ? 1 : 0),
                          ko ? SCORE_FIRST_KO : SCORE_FULL});
         points[pick] = points.back();
         scores[pick] = scores.back();
@@ -432,21 +434,21 @@ bool check_inner_node(Stores& s, Generator& g, bool with_memo, Method method) {
         mover == BLACK ? play_move<BLACK>(s, p) : play_move<WHITE>(s, p);
         played.push_back(mover);
     }
-    const Value depth = static_cast<Value>(6 + g.below(14));
-    const Value passes = static_cast<Value>(g.below(3));
+    const auto depth = static_cast<std::int16_t>(6 + g.below(14));
+    const auto passes = static_cast<std::int16_t>(g.below(3));
     // A run of k lone ko moves has left at least 3k entries above the floor
     // (each records its point, the separator and a removed stone), which the
     // repetition tests along the line may read: no longer run than that.
     const int longest_run = std::min(5, (s.history_top - 1) / 3);
-    const Value ko_run = static_cast<Value>(g.below(longest_run + 1));
+    const auto ko_run = static_cast<std::int16_t>(g.below(longest_run + 1));
     const Value cap = CAPS[g.below(6)];
 
     // The node at its depth and then one and two moves nearer the depth limit.
     // With the memo, the windows and depths follow each other on one table, so
     // later calls meet what earlier ones stored, a fact proved higher up among
     // them, which must not answer lower down.
-    std::vector<std::pair<Value, Value>> values;  // depth, value
-    for (Value d = depth; d < std::min<Value>(depth + 3, DEPTH_LIMIT); ++d) {
+    std::vector<std::pair<std::int16_t, Value>> values;  // depth, value
+    for (std::int16_t d = depth; d < std::min<std::int16_t>(depth + 3, DEPTH_LIMIT); ++d) {
         Minimax minimax(s, NODE_BUDGET);
         const Value v = side == BLACK ? minimax.black(d, passes, ko_run, cap)
                                       : minimax.white(d, passes, ko_run, cap);
@@ -465,8 +467,8 @@ bool check_inner_node(Stores& s, Generator& g, bool with_memo, Method method) {
         for (const auto& [alpha, beta] : windows_around(v, g)) {
             const Value a = static_cast<Value>(alpha);
             const Value b = static_cast<Value>(beta);
-            const Value r = side == BLACK ? search_black(s, d, passes, ko_run, cap, a, b)
-                                          : search_white(s, d, passes, ko_run, cap, a, b);
+            const Value r = side == BLACK ? search_black(s, {d, passes, ko_run, cap}, a, b)
+                                          : search_white(s, {d, passes, ko_run, cap}, a, b);
             expect_guarantee(v, r, alpha, beta);
         }
     }

@@ -91,7 +91,7 @@ TEST(RootSearchTest, LoneKoCaptureStartsTheRunAtOne) {
 
     // Started at 0, the same fight ends in Black's failure.
     play_move<BLACK>(*s, at(2, 4));
-    EXPECT_EQ(search_white(*s, 1, 0, 0, SCORE_FIRST_KO, -2, SCORE_FULL), SCORE_FAIL);
+    EXPECT_EQ(search_white(*s, {1, 0, 0, SCORE_FIRST_KO}, -2, SCORE_FULL), SCORE_FAIL);
 }
 
 // With two ko captures among the first moves the run starts at 0. Here the
@@ -109,7 +109,7 @@ TEST(RootSearchTest, TwoKoCapturesStartTheRunAtZero) {
     // Started at 1, the fourth ko move would end the fight in a repetition
     // judged against Black.
     play_move<BLACK>(*s, at(4, 4));
-    EXPECT_EQ(search_white(*s, 1, 0, 1, SCORE_FIRST_KO, -2, SCORE_FULL), SCORE_FAIL);
+    EXPECT_EQ(search_white(*s, {1, 0, 1, SCORE_FIRST_KO}, -2, SCORE_FULL), SCORE_FAIL);
 }
 
 }  // namespace

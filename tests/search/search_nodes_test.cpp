@@ -19,9 +19,9 @@ namespace {
 enum class Side { Black, White };
 
 struct Call {
-    Value depth = 1;
-    Value passes = 0;
-    Value ko_run = 0;
+    std::int16_t depth = 1;
+    std::int16_t passes = 0;
+    std::int16_t ko_run = 0;
     Value cap = SCORE_FULL;
     Value alpha = -2;
     Value beta = SCORE_FULL;
@@ -33,9 +33,9 @@ Value search(Stores& s, Side side, const Call& c) {
     const auto board = s.board;
     const std::vector<Point> history(s.history.begin(), s.history.begin() + s.history_top);
     const auto move_store_top = s.move_store_top;
-    const Value value = side == Side::Black
-                            ? search_black(s, c.depth, c.passes, c.ko_run, c.cap, c.alpha, c.beta)
-                            : search_white(s, c.depth, c.passes, c.ko_run, c.cap, c.alpha, c.beta);
+    const NodeParams node{c.depth, c.passes, c.ko_run, c.cap};
+    const Value value = side == Side::Black ? search_black(s, node, c.alpha, c.beta)
+                                            : search_white(s, node, c.alpha, c.beta);
     EXPECT_EQ(s.board, board);
     EXPECT_EQ(std::vector<Point>(s.history.begin(), s.history.begin() + s.history_top), history);
     EXPECT_EQ(s.move_store_top, move_store_top);
@@ -358,7 +358,7 @@ struct KoRunCase {
     const char* name;
     Side side;
     bool second_ko;
-    Value ko_run;
+    std::int16_t ko_run;
     bool repetition_seen;
 };
 
@@ -402,9 +402,9 @@ INSTANTIATE_TEST_SUITE_P(
 // capture meets the depth limit; with ko_run 2 it hands on 3. Every other
 // line there ends undecided (0).
 struct AboveCapCase {
-    Value depth;
-    Value passes;
-    Value ko_run;
+    std::int16_t depth;
+    std::int16_t passes;
+    std::int16_t ko_run;
     Value expected;
 };
 

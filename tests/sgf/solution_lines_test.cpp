@@ -37,7 +37,8 @@ std::unique_ptr<Stores> stores_of(const Grid& g) {
 // A node of the search as its parent hands it on.
 struct Node {
     bool black = true;
-    Value depth = 0, passes = 0, ko_run = 0, cap = SCORE_FULL;
+    std::int16_t depth = 0, passes = 0, ko_run = 0;
+    Value cap = SCORE_FULL;
 };
 
 template <Cell Colour>
@@ -93,8 +94,8 @@ Value search_afresh(const Grid& g, const std::vector<std::pair<int, int>>& moves
     const Value alpha = SCORE_FAIL - 1;
     const Value beta = SCORE_FULL + 1;
     return node.black
-               ? search_black(*s, node.depth, node.passes, node.ko_run, node.cap, alpha, beta)
-               : search_white(*s, node.depth, node.passes, node.ko_run, node.cap, alpha, beta);
+               ? search_black(*s, {node.depth, node.passes, node.ko_run, node.cap}, alpha, beta)
+               : search_white(*s, {node.depth, node.passes, node.ko_run, node.cap}, alpha, beta);
 }
 
 void check_solution(const Grid& grid, const Solution& solution, const std::string& name) {
