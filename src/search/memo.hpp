@@ -50,10 +50,10 @@
 #include <cstdint>
 #include <memory>
 
-#include "rules/stall_moves.hpp"
 #include "search/node_rules.hpp"
 #include "search/proof_table.hpp"
 #include "search/search_stores.hpp"
+#include "search/stall_points.hpp"
 #include "search/table_growth.hpp"
 
 namespace kadrelo {

@@ -8,10 +8,11 @@
 #include "core/restore_guard.hpp"
 #include "evaluation/target_safety.hpp"
 #include "rules/move_classification.hpp"
-#include "rules/stall_moves.hpp"
 #include "search/keyed_moves.hpp"
+#include "search/liberty_bounds.hpp"
 #include "search/memo.hpp"
 #include "search/proof_table.hpp"
+#include "search/stall_points.hpp"
 
 namespace kadrelo {
 namespace {

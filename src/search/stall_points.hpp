@@ -1,5 +1,6 @@
 // How long a side can go on playing stones whatever the other side does:
-// moves that stay legal however the board fills around them.
+// moves that stay legal however the board fills around them. The search
+// prunes with these bounds; they are found once for a problem.
 #pragma once
 
 #include <algorithm>

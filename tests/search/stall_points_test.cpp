@@ -1,7 +1,7 @@
 // The stall points and resources, and the target's marked liberties with the
 // floor the judgement can count: read off small diagrams, each run for both
 // colours (the White run on the position with its colours swapped).
-#include "rules/stall_moves.hpp"
+#include "search/stall_points.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "evaluation/target_safety.hpp"
+#include "search/liberty_bounds.hpp"
 #include "support/position.hpp"
 #include "support/rules_helpers.hpp"
 
