@@ -246,23 +246,26 @@ std::uint32_t Memo::work_of(const Entry& e) const {
     return of_this_problem(data) ? static_cast<std::uint32_t>(data >> WORK_SHIFT) & WORK_MAX : 0;
 }
 
-bool Memo::probe(const MemoKey& key, bool black_to_move, bool order_free, bool tight, Value alpha,
-                 Value beta, Value& result, Point& best) const {
+bool Memo::probe(const MemoKey& key, Cell to_move, Answer answer, Value alpha, Value beta,
+                 Value& result, Point& best) const {
     const std::size_t mask = growth_.mask();
     best = NO_MOVE;
-    if (probe_bucket(&entries_[(key.a & mask) * WAYS], key, black_to_move, order_free, tight, alpha,
-                     beta, result, best))
+    if (probe_bucket(&entries_[(key.a & mask) * WAYS], key, to_move, answer, alpha, beta, result,
+                     best))
         return true;
     // Since the table last grew, half of the keys have a new bucket; their
     // entries so far stand in the bucket of the table before.
     const std::size_t before = mask >> 1;
     return mask != start_mask_ && (key.a & mask) != (key.a & before) &&
-           probe_bucket(&entries_[(key.a & before) * WAYS], key, black_to_move, order_free, tight,
-                        alpha, beta, result, best);
+           probe_bucket(&entries_[(key.a & before) * WAYS], key, to_move, answer, alpha, beta,
+                        result, best);
 }
 
-bool Memo::probe_bucket(const Entry* slots, const MemoKey& key, bool black_to_move, bool order_free,
-                        bool tight, Value alpha, Value beta, Value& result, Point& best) const {
+bool Memo::probe_bucket(const Entry* slots, const MemoKey& key, Cell to_move, Answer answer,
+                        Value alpha, Value beta, Value& result, Point& best) const {
+    const bool black_to_move = to_move == BLACK;
+    const bool order_free = answer != Answer::AS_PLAIN;
+    const bool tight = answer == Answer::BOUNDS;
     Content e;
     best = NO_MOVE;
     for (std::size_t w = 0; w != WAYS; ++w) {
@@ -287,8 +290,9 @@ bool Memo::probe_bucket(const Entry* slots, const MemoKey& key, bool black_to_mo
     return false;
 }
 
-bool Memo::proves_cut(const MemoKey& child, const MemoKey& child_any_depth, bool child_black,
+bool Memo::proves_cut(const MemoKey& child, const MemoKey& child_any_depth, Cell child_to_move,
                       std::int16_t child_depth, Value alpha, Value beta, Value& bound) const {
+    const bool child_black = child_to_move == BLACK;
     // The child's entries at its depth and at any depth share its bucket.
     const Entry* slots = bucket(child);
     Content e;

@@ -114,21 +114,35 @@ class Memo {
     // child's value at least beta, a Black child's at most alpha. Its entry at
     // its depth counts, and its decisive entry where the fact holds at that
     // depth. `bound` is then the proved bound on the child's value.
-    bool proves_cut(const MemoKey& child, const MemoKey& child_any_depth, bool child_black,
+    bool proves_cut(const MemoKey& child, const MemoKey& child_any_depth, Cell child_to_move,
                     std::int16_t child_depth, Value alpha, Value beta, Value& bound) const;
 
-    // True when the stored knowledge decides the result of this call.
-    // `order_free`: the caller ignores which value a Black node returns at or
-    // above beta, or a White node at or below alpha (every caller but the root).
-    // Where it does not decide, `best` is the stored best move (NO_MOVE if none).
-    // `tight`: the caller also ignores which value a Black node returns at or
-    // below alpha, or a White node at or above beta, and gets the stored bound.
-    bool probe(const MemoKey& key, bool black_to_move, bool order_free, bool tight, Value alpha,
-               Value beta, Value& result, Point& best) const;
-    bool probe(const MemoKey& key, bool black_to_move, bool order_free, Value alpha, Value beta,
+    // What the caller of a node makes of a value beyond the node's window, and
+    // so which stored bounds may answer it.
+    enum class Answer : std::uint8_t {
+        // The plain search's own: a value at or below alpha comes back from a
+        // Black node as alpha, one at or above beta from a White node as beta.
+        // Beyond the other edge only an exact value answers, since the plain
+        // search's value there depends on its order of tries (the root's
+        // children in the plain order, whose values are printed).
+        AS_PLAIN,
+        // The caller ignores which value a Black node returns at or above
+        // beta, or a White node at or below alpha: a stored bound that proves
+        // the cut-off answers (every caller but such a root child).
+        ORDER_FREE,
+        // The caller also takes the stored bound itself beyond the other edge,
+        // as the threshold search returns it.
+        BOUNDS,
+    };
+    // True when the stored knowledge decides the result of this call of a
+    // node with `to_move` to move. Where it does not decide, `best` is the
+    // stored best move (NO_MOVE if none).
+    bool probe(const MemoKey& key, Cell to_move, Answer answer, Value alpha, Value beta,
+               Value& result, Point& best) const;
+    bool probe(const MemoKey& key, Cell to_move, Answer answer, Value alpha, Value beta,
                Value& result) const {
         Point best;
-        return probe(key, black_to_move, order_free, false, alpha, beta, result, best);
+        return probe(key, to_move, answer, alpha, beta, result, best);
     }
     // `best`: the move that decided the result, NO_MOVE to keep the stored one.
     void store(const MemoKey& key, Value alpha, Value beta, Value result, std::uint64_t work,
@@ -221,8 +235,8 @@ class Memo {
     Entry* slot_for(const MemoKey& key, Content& e);
     // The decisive facts of an entry that hold at `depth`.
     static Decisive decisive_at(const Content& e, std::int16_t depth);
-    bool probe_bucket(const Entry* slots, const MemoKey& key, bool black_to_move, bool order_free,
-                      bool tight, Value alpha, Value beta, Value& result, Point& best) const;
+    bool probe_bucket(const Entry* slots, const MemoKey& key, Cell to_move, Answer answer,
+                      Value alpha, Value beta, Value& result, Point& best) const;
     bool of_this_problem(std::uint64_t data) const {
         return data >> GENERATION_SHIFT == generation_;
     }

@@ -209,8 +209,8 @@ bool cut_by_stored_child(Stores& s, int block_start, const NodeParams& node, Val
         if (m.order_score < 0 || !beside_no_opponent<Colour>(s, p)) continue;
         Value bound;
         if (!memo.proves_cut(Memo::quiet_child_key(s, at_depth, p, Colour),
-                             Memo::quiet_child_key(s, any_depth, p, Colour), !black, child_depth,
-                             alpha, beta, bound))
+                             Memo::quiet_child_key(s, any_depth, p, Colour), opponent_of(Colour),
+                             child_depth, alpha, beta, bound))
             continue;
         (black ? alpha : beta) = bound;
         best = p;
@@ -449,7 +449,7 @@ bool question_answered_elsewhere(Stores& s) {
     if (!s.question.asked) return false;
     Value value;
     Point hint;
-    s.answered_elsewhere = s.memo->probe(s.question.key, false, true, true, s.question.at,
+    s.answered_elsewhere = s.memo->probe(s.question.key, WHITE, Memo::Answer::BOUNDS, s.question.at,
                                          static_cast<Value>(s.question.at + 1), value, hint);
     return s.answered_elsewhere;
 }
@@ -608,7 +608,10 @@ Value search_node(Stores& s, const NodeParams& node, Value alpha, Value beta, bo
     const MemoKey key = memo->node_key(s, BlackToMove, node);
     ++s.counters.memo_probes;
     Point hint;
-    if (memo->probe(key, BlackToMove, order_free, tight, alpha, beta, value, hint)) {
+    const Memo::Answer answer = tight        ? Memo::Answer::BOUNDS
+                                : order_free ? Memo::Answer::ORDER_FREE
+                                             : Memo::Answer::AS_PLAIN;
+    if (memo->probe(key, BlackToMove ? BLACK : WHITE, answer, alpha, beta, value, hint)) {
         ++s.counters.memo_hits;
         return to_parent(value);
     }
@@ -736,7 +739,8 @@ bool answered_at_once(Stores& s, const NodeParams& node, const MemoKey& key, Val
                  decided_before_probe<BlackToMove>(s, node, alpha, at, value);
     if (!known) {
         ++s.counters.memo_probes;
-        known = s.memo->probe(key, BlackToMove, true, true, alpha, at, value, hint);
+        known = s.memo->probe(key, BlackToMove ? BLACK : WHITE, Memo::Answer::BOUNDS, alpha, at,
+                              value, hint);
         s.counters.memo_hits += known;
     }
     if (!known) {
@@ -825,7 +829,8 @@ ProofNumbers prove(Stores& s, const NodeParams& node, const MemoKey& key, Value 
     } else {
         Value value;
         ++s.counters.memo_probes;
-        known = s.memo->probe(key, black, true, true, static_cast<Value>(at - 1), at, value, hint);
+        known = s.memo->probe(key, colour, Memo::Answer::BOUNDS, static_cast<Value>(at - 1), at,
+                              value, hint);
         s.counters.memo_hits += known;
         if (known) numbers = answered(value >= at, value);
     }

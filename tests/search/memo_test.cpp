@@ -223,11 +223,13 @@ TEST(Memo, ANewProblemFindsNothingOfTheLastOne) {
     Value value = 0;
     for (int problem = 0; problem != 1100; ++problem) {
         memo.prepare(*s);
-        EXPECT_FALSE(memo.probe(key, true, true, 10, 20, value)) << "problem " << problem;
-        EXPECT_FALSE(memo.probe(first_only, true, true, 10, 20, value)) << "problem " << problem;
+        EXPECT_FALSE(memo.probe(key, BLACK, Memo::Answer::ORDER_FREE, 10, 20, value))
+            << "problem " << problem;
+        EXPECT_FALSE(memo.probe(first_only, BLACK, Memo::Answer::ORDER_FREE, 10, 20, value))
+            << "problem " << problem;
         memo.store(key, 10, 20, 15, 1000);
         if (problem == 0) memo.store(first_only, 10, 20, 15, 1000);
-        ASSERT_TRUE(memo.probe(key, true, true, 10, 20, value));
+        ASSERT_TRUE(memo.probe(key, BLACK, Memo::Answer::ORDER_FREE, 10, 20, value));
         EXPECT_EQ(value, 15);
     }
 }
@@ -246,16 +248,16 @@ TEST_F(MemoEntry, KeepsTheBestMoveAsAHint) {
     const MemoKey key{0x0123'4567'89ab'cdefULL, 0x7654'3210'fedc'ba98ULL};
     Value value = 0;
     Point hint = 0;
-    EXPECT_FALSE(memo.probe(key, true, true, false, 10, 20, value, hint));
+    EXPECT_FALSE(memo.probe(key, BLACK, Memo::Answer::ORDER_FREE, 10, 20, value, hint));
     EXPECT_EQ(hint, NO_MOVE);
     memo.store(key, 10, 20, 25, 1000, make_point(2, 2));  // a cut-off: V >= 25
-    EXPECT_FALSE(memo.probe(key, true, true, false, 30, 40, value, hint));
+    EXPECT_FALSE(memo.probe(key, BLACK, Memo::Answer::ORDER_FREE, 30, 40, value, hint));
     EXPECT_EQ(hint, make_point(2, 2));
     memo.store(key, 30, 40, 30, 1000);  // failed low: V <= 30
-    EXPECT_FALSE(memo.probe(key, true, true, false, 26, 28, value, hint));
+    EXPECT_FALSE(memo.probe(key, BLACK, Memo::Answer::ORDER_FREE, 26, 28, value, hint));
     EXPECT_EQ(hint, make_point(2, 2));
     memo.store(key, 26, 28, 28, 1000, PASS_MOVE);  // V = 28 or above
-    EXPECT_FALSE(memo.probe(key, true, true, false, 28, 40, value, hint));
+    EXPECT_FALSE(memo.probe(key, BLACK, Memo::Answer::ORDER_FREE, 28, 40, value, hint));
     EXPECT_EQ(hint, PASS_MOVE);
 }
 
@@ -266,14 +268,14 @@ TEST_F(MemoEntry, ATightProbeGivesTheBound) {
     Value value = 0;
     Point hint = 0;
     memo.store(key, 10, 20, 4, 1000);  // a Black node failed low: V <= 4
-    ASSERT_TRUE(memo.probe(key, true, true, false, 10, 20, value, hint));
+    ASSERT_TRUE(memo.probe(key, BLACK, Memo::Answer::ORDER_FREE, 10, 20, value, hint));
     EXPECT_EQ(value, 10);
-    ASSERT_TRUE(memo.probe(key, true, true, true, 10, 20, value, hint));
+    ASSERT_TRUE(memo.probe(key, BLACK, Memo::Answer::BOUNDS, 10, 20, value, hint));
     EXPECT_EQ(value, 4);
     memo.store(key, 60, 70, 80, 1000);  // V >= 80 too, as a White node sees it
-    ASSERT_TRUE(memo.probe(key, false, true, false, 60, 70, value, hint));
+    ASSERT_TRUE(memo.probe(key, WHITE, Memo::Answer::ORDER_FREE, 60, 70, value, hint));
     EXPECT_EQ(value, 70);
-    ASSERT_TRUE(memo.probe(key, false, true, true, 60, 70, value, hint));
+    ASSERT_TRUE(memo.probe(key, WHITE, Memo::Answer::BOUNDS, 60, 70, value, hint));
     EXPECT_EQ(value, 80);
 }
 
@@ -286,7 +288,8 @@ TEST_F(MemoEntry, TheEntryOfLeastWorkGivesWay) {
     for (std::uint64_t i = 0; i != 5; ++i) memo.store(key(i + 1), 10, 20, 15, works[i]);
     Value value = 0;
     for (std::uint64_t i = 0; i != 5; ++i)
-        EXPECT_EQ(memo.probe(key(i + 1), true, true, 10, 20, value), works[i] != 50)
+        EXPECT_EQ(memo.probe(key(i + 1), BLACK, Memo::Answer::ORDER_FREE, 10, 20, value),
+                  works[i] != 50)
             << "work " << works[i];
 }
 
@@ -326,23 +329,23 @@ TEST_F(MemoEntry, AChildsEntryProvesItsParentsCutOff) {
     Value bound = 0;
     // Black moves to a White child: its value at least beta cuts.
     const auto [white, white_any] = keys(BLACK, 6);
-    EXPECT_FALSE(memo.proves_cut(white, white_any, false, 6, 40, 50, bound));
+    EXPECT_FALSE(memo.proves_cut(white, white_any, WHITE, 6, 40, 50, bound));
     memo.store(white, 60, 70, 70, 1000);  // V >= 70
-    EXPECT_TRUE(memo.proves_cut(white, white_any, false, 6, 40, 50, bound));
+    EXPECT_TRUE(memo.proves_cut(white, white_any, WHITE, 6, 40, 50, bound));
     EXPECT_EQ(bound, 70);
-    EXPECT_FALSE(memo.proves_cut(white, white_any, false, 6, 70, 71, bound));
+    EXPECT_FALSE(memo.proves_cut(white, white_any, WHITE, 6, 70, 71, bound));
     // The same board one move deeper knows nothing.
     const auto [deeper, deeper_any] = keys(BLACK, 7);
-    EXPECT_FALSE(memo.proves_cut(deeper, deeper_any, false, 7, 40, 50, bound));
+    EXPECT_FALSE(memo.proves_cut(deeper, deeper_any, WHITE, 7, 40, 50, bound));
     // White moves to a Black child: a failure known at depth 9 cuts there and
     // above, for any alpha a failure can meet.
     const auto [black, black_any] = keys(WHITE, 9);
     memo.store_decisive(black_any, 9, SCORE_FAIL, true, 1000);
-    EXPECT_TRUE(memo.proves_cut(black, black_any, true, 9, SCORE_FAIL, 0, bound));
+    EXPECT_TRUE(memo.proves_cut(black, black_any, BLACK, 9, SCORE_FAIL, 0, bound));
     EXPECT_EQ(bound, SCORE_FAIL);
-    EXPECT_FALSE(memo.proves_cut(black, black_any, true, 9, -2, 0, bound));
+    EXPECT_FALSE(memo.proves_cut(black, black_any, BLACK, 9, -2, 0, bound));
     const auto [below, below_any] = keys(WHITE, 10);
-    EXPECT_FALSE(memo.proves_cut(below, below_any, true, 10, SCORE_FAIL, 0, bound));
+    EXPECT_FALSE(memo.proves_cut(below, below_any, BLACK, 10, SCORE_FAIL, 0, bound));
 }
 
 TEST(MemoMarks, ANodeIsOwnedByTheFirstToMarkItUntilReleased) {
