@@ -141,23 +141,26 @@ class Memos {
 };
 
 bool solve(const Job& job, const Mode& mode, Memos& memos, Outcome& outcome) {
-    auto stores = std::make_unique<Stores>();
-    Stores& s = *stores;
+    auto position = std::make_unique<Position>();
     Console quiet = Console::silent();
-    if (load_problem(s, job.path.c_str(), quiet) != LOAD_VALID) return false;
-    s.memo = mode.memo ? &memos.for_problem(s) : nullptr;
-    s.guided = mode.guided;
-    s.thresholds = mode.thresholds;
-    s.proof_numbers = mode.proof_numbers;
+    if (load_problem(*position, job.path.c_str(), quiet) != LOAD_VALID) return false;
+    const ProblemFacts facts(*position);
+    SharedSearch shared{mode.memo ? &memos.for_problem(*position) : nullptr};
+    SearchMode search_mode;
+    search_mode.guided = mode.guided;
+    search_mode.method = !mode.thresholds     ? Method::ALPHA_BETA
+                         : mode.proof_numbers ? Method::PROOF_NUMBERS
+                                              : Method::THRESHOLDS;
+    const auto root = std::make_unique<Searcher>(*position, facts, shared, search_mode);
     const auto start = std::chrono::steady_clock::now();
     QuietRoot listener;
-    const RootResult result = solve_problem(s, listener, mode.threads);
+    const RootResult result = solve_problem(*root, listener, mode.threads);
     const auto stop = std::chrono::steady_clock::now();
     outcome.value = result.value;
-    outcome.memo_bytes = s.memo != nullptr ? s.memo->used_bytes() : 0;
+    outcome.memo_bytes = shared.memo != nullptr ? shared.memo->used_bytes() : 0;
     outcome.best_point = result.value > 0 ? result.answer : 0;
-    outcome.candidates = s.candidate_count;
-    outcome.counters = s.counters;
+    outcome.candidates = position->candidate_count;
+    outcome.counters = root->counters;
     outcome.seconds = std::chrono::duration<double>(stop - start).count();
     return true;
 }

@@ -6,6 +6,7 @@ set(KADRELO_ROOT_DIR ${CMAKE_CURRENT_LIST_DIR}/..)
 set(KADRELO_ENGINE_SOURCES
   ${KADRELO_ROOT_DIR}/src/search/first_move_helpers.cpp
   ${KADRELO_ROOT_DIR}/src/search/memo.cpp
+  ${KADRELO_ROOT_DIR}/src/search/node_keys.cpp
   ${KADRELO_ROOT_DIR}/src/search/proof_table.cpp
   ${KADRELO_ROOT_DIR}/src/search/root_search.cpp
   ${KADRELO_ROOT_DIR}/src/search/search_nodes.cpp

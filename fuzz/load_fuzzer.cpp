@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static fuzz::InputFile input;
     // One set of stores for the whole run: the loader has to reset whatever
     // the previous input left in them.
-    static Stores& s = *new Stores;
+    static Position& s = *new Position;
 
     const char* path = input.hold(data, size);
     std::string printed;

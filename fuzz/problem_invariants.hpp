@@ -5,14 +5,17 @@
 
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <string>
 
 #include "app/board_print.hpp"
 #include "app/report.hpp"
 #include "core/position.hpp"
 #include "search/memo.hpp"
+#include "search/problem_facts.hpp"
 #include "search/root_search.hpp"
-#include "search/search_nodes.hpp"
+#include "search/searcher.hpp"
+#include "search/shared_search.hpp"
 
 namespace kadrelo::invariants {
 
@@ -21,7 +24,7 @@ namespace kadrelo::invariants {
 inline constexpr int MAX_SEARCHED_CANDIDATES = 5;
 
 // After any load that opened the file, valid content or not.
-inline std::string check_loaded(const Stores& s, bool valid) {
+inline std::string check_loaded(const Position& s, bool valid) {
     if (s.history_top != 1 || s.history[0] != HISTORY_FLOOR)
         return "the history does not hold its floor entry alone";
     if (s.move_store_top != 0) return "the move store is not empty";
@@ -56,12 +59,12 @@ struct Loaded {
     Cell target_colour;
 };
 
-inline Loaded snapshot(const Stores& s) {
+inline Loaded snapshot(const Position& s) {
     return {s.board, s.candidates, s.candidate_count, s.target, s.target_colour};
 }
 
 // After solve_problem returned `solved`.
-inline std::string check_solved(const Stores& s, const Loaded& loaded, const RootResult& solved) {
+inline std::string check_solved(const Position& s, const Loaded& loaded, const RootResult& solved) {
     const Value result = solved.value;
     if (s.board != loaded.board) return "the board differs from the loaded position";
     if (s.history_top != 1 || s.history[0] != HISTORY_FLOOR)
@@ -89,12 +92,15 @@ struct Run {
 };
 
 // With threads, the helpers start at the first node.
-inline Run solve_and_print(Stores& s, int threads = 1) {
+inline Run solve_and_print(Position& s, Memo* memo, int threads = 1) {
     Run run;
     Console out = Console::to_string(run.printed);
     print_board(s, out);
     ProgressLines progress(out);
-    run.result = solve_problem(s, progress, threads, 0);
+    const ProblemFacts facts(s);
+    SharedSearch shared{memo};
+    const auto root = std::make_unique<Searcher>(s, facts, shared);
+    run.result = solve_problem(*root, progress, threads, 0);
     print_verdict(run.result, out);
     return run;
 }
@@ -103,10 +109,9 @@ inline Run solve_and_print(Stores& s, int threads = 1) {
 // a small and a larger one, the larger also with helper threads: each must
 // keep the invariants, and neither the memo nor the threads may change a byte
 // of the output or the answer.
-inline std::string check_whole_run(Stores& s) {
+inline std::string check_whole_run(Position& s) {
     const Loaded loaded = snapshot(s);
-    s.memo = nullptr;
-    const Run plain = solve_and_print(s);
+    const Run plain = solve_and_print(s, nullptr);
     if (std::string why = check_solved(s, loaded, plain.result); !why.empty()) return why;
     // 4 KiB keeps entries colliding and giving way; 1 MiB rarely does.
     struct Setting {
@@ -117,9 +122,7 @@ inline std::string check_whole_run(Stores& s) {
          {Setting{std::size_t{4} << 10, 1}, Setting{std::size_t{1} << 20, 1},
           Setting{std::size_t{1} << 20, 3}}) {
         Memo memo(setting.bytes);
-        s.memo = &memo;
-        const Run memoised = solve_and_print(s, setting.threads);
-        s.memo = nullptr;
+        const Run memoised = solve_and_print(s, &memo, setting.threads);
         const std::string with = "with a memo of " + std::to_string(setting.bytes) + " bytes and " +
                                  std::to_string(setting.threads) + " threads: ";
         if (std::string why = check_solved(s, loaded, memoised.result); !why.empty())

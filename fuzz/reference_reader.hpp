@@ -62,7 +62,7 @@ inline ReferenceProblem reference_read(std::string_view bytes) {
 }
 
 // Empty when the loader's valid problem in `s` is the reference's.
-inline std::string compare_with_reference(const Stores& s, bool valid, std::string_view bytes) {
+inline std::string compare_with_reference(const Position& s, bool valid, std::string_view bytes) {
     const ReferenceProblem r = reference_read(bytes);
     if (r.valid != valid)
         return valid ? "loaded as valid, the reference rejects it"

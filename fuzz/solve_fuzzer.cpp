@@ -18,8 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static fuzz::InputFile input;
     const char* path = input.hold(data, size);
 
-    auto stores = std::make_unique<Stores>();
-    Stores& s = *stores;
+    auto position = std::make_unique<Position>();
+    Position& s = *position;
     Console silent = Console::silent();
     const LoadResult loaded = load_problem(s, path, silent);
     if (loaded == LOAD_NOT_OPENED) fuzz::fail("an existing file was not opened");

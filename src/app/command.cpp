@@ -21,10 +21,9 @@ int run_command(int argc, const char* const* argv, Console& out, const RunSettin
         out.print("%s", messages::USAGE);
         return EXIT_FAILED;
     }
-    // One set of stores for the run, taken before anything is read.
-    auto stores = std::make_unique<Stores>();
-    Stores& s = *stores;
-    switch (load_problem(s, argv[1], out)) {
+    // The position's stores for the run, taken before anything is read.
+    auto position = std::make_unique<Position>();
+    switch (load_problem(*position, argv[1], out)) {
         case LOAD_NOT_OPENED:
             return EXIT_FAILED;
         case LOAD_INVALID:
@@ -33,16 +32,16 @@ int run_command(int argc, const char* const* argv, Console& out, const RunSettin
         case LOAD_VALID:
             break;
     }
-    print_board(s, out);
+    print_board(*position, out);
     // KADRELO_MEMO_MB caps the table; 0 is no memo at all.
     std::optional<Memo> memo;
-    const std::size_t memo_bytes = settings.memo_bytes.value_or(memo_bytes_for(s));
-    if (memo_bytes > 0) {
-        memo.emplace(memo_bytes);
-        s.memo = &*memo;
-    }
+    const std::size_t memo_bytes = settings.memo_bytes.value_or(memo_bytes_for(*position));
+    if (memo_bytes > 0) memo.emplace(memo_bytes);
+    const ProblemFacts facts(*position);
+    SharedSearch shared{memo ? &*memo : nullptr};
+    const auto root = std::make_unique<Searcher>(*position, facts, shared);
     ProgressLines progress(out);
-    const RootResult result = solve_problem(s, progress, settings.threads);
+    const RootResult result = solve_problem(*root, progress, settings.threads);
     // With its reader gone, the search stops early: no verdict for it.
     if (out.failed()) return EXIT_FAILED;
     print_verdict(result, out);

@@ -119,6 +119,15 @@ struct Position {
     Point history_back(int k) const { return history[history_top - k]; }
 };
 
+// Whether each point is a candidate.
+using CandidateMap = std::array<bool, BOARD_STORE_CELLS>;
+
+inline CandidateMap candidate_map(const Position& s) {
+    CandidateMap candidate{};
+    for (std::uint16_t i = 0; i != s.candidate_count; ++i) candidate[s.candidates[i]] = true;
+    return candidate;
+}
+
 // The empty candidates.
 inline int empty_candidates(const Position& s) {
     int count = 0;

@@ -15,9 +15,21 @@
 
 namespace kadrelo {
 
-Value search_after(Stores& s, const FirstMove& move, Value best) {
-    return search_root_child(s, move.child, static_cast<Value>(best - 1));
+Value search_after(Searcher& t, const FirstMove& move, Value best) {
+    return search_root_child(t, move.child, static_cast<Value>(best - 1));
 }
+
+namespace {
+
+// A helper's own position and search of it.
+struct HelperSearch {
+    HelperSearch(const Position& initial, const Searcher& root)
+        : position(initial), search(position, root.facts, root.shared, root.mode) {}
+    Position position;
+    Searcher search;
+};
+
+}  // namespace
 
 // How the helpers share the first moves. All of them first join the root on
 // its first first move; after it, half of them stay beside the root (each
@@ -46,9 +58,10 @@ Value search_after(Stores& s, const FirstMove& move, Value best) {
 // helper guesses, what it stores in the memo is exact for any call it decides.
 class FirstMoveHelpers {
   public:
-    // `s` as the root found the problem; the root is on its move `current`,
-    // with the best value `best` over the moves before it.
-    FirstMoveHelpers(const Stores& s, const RootPlan& plan, int helpers, int current, Value best)
+    // `initial` as the root found the problem; the root is on its move
+    // `current`, with the best value `best` over the moves before it.
+    FirstMoveHelpers(const Position& initial, const Searcher& root, const RootPlan& plan,
+                     int helpers, int current, Value best)
         : plan_(plan),
           next_(current + 1),
           root_done_(current),
@@ -57,17 +70,17 @@ class FirstMoveHelpers {
           root_alpha_(static_cast<Value>(best - 1)) {
         for (int i = 0; i != plan.count; ++i)
             state_[i].store(i <= current ? DONE : FREE, std::memory_order_relaxed);
-        // As many helpers as the machine grants: where a thread or its stores
+        // As many helpers as the machine grants: where a thread or its search
         // cannot be had, the root goes on with those it has (or alone).
-        stores_.reserve(static_cast<std::size_t>(helpers));
+        searches_.reserve(static_cast<std::size_t>(helpers));
         threads_.reserve(static_cast<std::size_t>(helpers));
         for (int h = 0; h != helpers; ++h) {
             try {
-                stores_.push_back(std::make_unique<Stores>(s));
-                stores_[h]->stop = &helper_[h].stop;
+                searches_.push_back(std::make_unique<HelperSearch>(initial, root));
+                searches_[h]->search.steering.stop = &helper_[h].stop;
                 threads_.emplace_back([this, h] { run(h); });
             } catch (const std::exception&) {
-                if (stores_.size() > threads_.size()) stores_.pop_back();
+                if (searches_.size() > threads_.size()) searches_.pop_back();
                 break;
             }
         }
@@ -79,8 +92,8 @@ class FirstMoveHelpers {
         for (std::thread& t : threads_)
             if (t.joinable()) t.join();
         if (total == nullptr) return;
-        for (const auto& stores : stores_) *total += stores->counters;
-        stores_.clear();
+        for (const auto& helper : searches_) *total += helper->search.counters;
+        searches_.clear();
     }
     FirstMoveHelpers(const FirstMoveHelpers&) = delete;
     FirstMoveHelpers& operator=(const FirstMoveHelpers&) = delete;
@@ -107,7 +120,7 @@ class FirstMoveHelpers {
     void publish(int i, Value best) {
         root_best_.store(best, std::memory_order_relaxed);
         root_done_.store(i + 1, std::memory_order_release);
-        for (std::size_t h = 0; h != stores_.size(); ++h) {
+        for (std::size_t h = 0; h != searches_.size(); ++h) {
             const int move = helper_[h].move.load(std::memory_order_acquire);
             // A helper on a move the root has done is of no more use.
             if (move == i ||
@@ -135,7 +148,7 @@ class FirstMoveHelpers {
     void abandon() {
         next_.store(plan_.count, std::memory_order_relaxed);
         root_done_.store(plan_.count, std::memory_order_release);
-        for (std::size_t h = 0; h != stores_.size(); ++h)
+        for (std::size_t h = 0; h != searches_.size(); ++h)
             helper_[h].stop.store(true, std::memory_order_relaxed);
         for (int i = 0; i != plan_.count; ++i) published_[i].store(true, std::memory_order_relaxed);
         close();
@@ -174,7 +187,7 @@ class FirstMoveHelpers {
             help_with_current(h, plan_.count);
             return;
         }
-        Stores& s = *stores_[h];
+        Searcher& t = searches_[h]->search;
         Helper& me = helper_[h];
         int i = next_.fetch_add(1, std::memory_order_relaxed);
         while (i < plan_.count) {
@@ -189,9 +202,9 @@ class FirstMoveHelpers {
             me.alpha.store(alpha, std::memory_order_relaxed);
             me.move.store(i, std::memory_order_release);
             const FirstMove& move = plan_.moves[i];
-            const MemoKey keys = play_keyed<BLACK>(s, move.point);
-            const Value value = search_after(s, move, best);
-            undo_keyed<BLACK>(s, keys);
+            const MemoKey keys = play_keyed<BLACK>(t, move.point);
+            const Value value = search_after(t, move, best);
+            undo_keyed<BLACK>(t, keys);
             me.move.store(-1, std::memory_order_relaxed);
             const bool stopped = me.stop.load(std::memory_order_relaxed);
             me.stop.store(false, std::memory_order_relaxed);
@@ -220,19 +233,19 @@ class FirstMoveHelpers {
     // one move spread over its tree through the marks of the nodes in
     // progress.
     void help_with_current(int h, int until) {
-        Stores& s = *stores_[h];
+        Searcher& t = searches_[h]->search;
         Helper& me = helper_[h];
         for (;;) {
             const int m = root_current_.load(std::memory_order_acquire);
             if (m >= until) return;
             const Value alpha = root_alpha_.load(std::memory_order_relaxed);
             const FirstMove& move = plan_.moves[m];
-            s.stop = &published_[m];
-            const MemoKey keys = play_keyed<BLACK>(s, move.point);
-            search_root_child_as_helper(s, move.child, alpha);
-            join_root_questions(s, m, move);
-            undo_keyed<BLACK>(s, keys);
-            s.stop = &me.stop;
+            t.steering.stop = &published_[m];
+            const MemoKey keys = play_keyed<BLACK>(t, move.point);
+            search_root_child_as_helper(t, move.child, alpha);
+            join_root_questions(t, m, move);
+            undo_keyed<BLACK>(t, keys);
+            t.steering.stop = &me.stop;
             std::unique_lock lock(mutex_);
             root_moved_.wait(lock,
                              [&] { return root_current_.load(std::memory_order_acquire) != m; });
@@ -244,7 +257,7 @@ class FirstMoveHelpers {
     // root's may need more windows) joins each new window the root asks, until
     // the root publishes the move. Where the threads ask the root's own
     // questions with null windows, that is all the root is waiting for.
-    void join_root_questions(Stores& s, int m, const FirstMove& move) {
+    void join_root_questions(Searcher& t, int m, const FirstMove& move) {
         // Under the lock, the window and the root's move are read together: a
         // new move resets the window.
         for (Value joined = NO_QUESTION;;) {
@@ -263,7 +276,7 @@ class FirstMoveHelpers {
             }
             if (left) return;
             joined = at;
-            ask_root_child(s, move.child, at);
+            ask_root_child(t, move.child, at);
         }
     }
 
@@ -291,33 +304,29 @@ class FirstMoveHelpers {
     static constexpr auto QUESTION_POLL = std::chrono::milliseconds(1);
     std::atomic<Value> root_question_{NO_QUESTION};  // the root's window, as `at`
     std::array<Helper, HelperThreads::MAX_HELPERS> helper_;
-    std::vector<std::unique_ptr<Stores>> stores_;
+    std::vector<std::unique_ptr<HelperSearch>> searches_;
     std::vector<std::thread> threads_;
 };
 
-HelperThreads::HelperThreads(Stores& s, const RootPlan& plan, int helpers)
-    : s_(s), plan_(plan), helpers_(helpers), initial_(std::make_unique<Stores>(s)) {
-    initial_->counters = {};
-    initial_->spread = true;
-    initial_->alarm = nullptr;
-    initial_->alarm_at = UINT64_MAX;
-    refutation_.store(s.root_refutation, std::memory_order_relaxed);
-    s.shared_refutation = &refutation_;
-    initial_->shared_refutation = &refutation_;
-}
+HelperThreads::HelperThreads(Searcher& root, const RootPlan& plan, int helpers)
+    : root_(root),
+      plan_(plan),
+      helpers_(helpers),
+      initial_(std::make_unique<Position>(root.position)) {}
 
 HelperThreads::~HelperThreads() {
-    s_.root_question = nullptr;
+    root_.steering.root_question = nullptr;
     running_.reset();
-    s_.shared_refutation = nullptr;
 }
 
 void HelperThreads::ring() {
-    s_.spread = true;
-    running_ = std::make_unique<FirstMoveHelpers>(*initial_, plan_, helpers_, current_, best_);
+    root_.shared.spread.store(true, std::memory_order_relaxed);
+    running_ =
+        std::make_unique<FirstMoveHelpers>(*initial_, root_, plan_, helpers_, current_, best_);
     // The helpers start during one of the root's questions.
-    s_.root_question = &running_->root_question();
-    if (s_.question.asked) s_.root_question->store(s_.question.at, std::memory_order_relaxed);
+    Steering& root = root_.steering;
+    root.root_question = &running_->root_question();
+    if (root.question.asked) root.root_question->store(root.question.at, std::memory_order_relaxed);
 }
 
 void HelperThreads::reach(int i, Value best) {

@@ -4,33 +4,32 @@
 // of tries, the reply that last refuted a first move).
 #pragma once
 
-#include <array>
-#include <atomic>
 #include <memory>
 
 #include "search/root_search.hpp"
 #include "search/search_nodes.hpp"
-#include "search/search_stores.hpp"
+#include "search/searcher.hpp"
 
 namespace kadrelo {
 
 // The search of a first move after it is played, with the window that the
 // root uses when the best value before it is `best`.
-Value search_after(Stores& s, const FirstMove& move, Value best);
+Value search_after(Searcher& t, const FirstMove& move, Value best);
 
 class FirstMoveHelpers;
 
 // The helpers of one root search. They start when the root's search rings
 // the alarm (after its first few thousand nodes, so that small problems
-// never pay for them), from stores as the root found the problem, kept
-// aside before the search. The root tells them where it is; whatever they
+// never pay for them), each on a position of its own as the root found the
+// problem, kept aside before the search, with the root's facts, shared
+// search and mode. The root tells them where it is; whatever they
 // do, the root's own search and what it reports stay as they would be alone.
 class HelperThreads final : public NodeAlarm {
   public:
     // At most this many helpers: far more than the machines in view have cores.
     static constexpr int MAX_HELPERS = 63;
 
-    HelperThreads(Stores& s, const RootPlan& plan, int helpers);
+    HelperThreads(Searcher& root, const RootPlan& plan, int helpers);
     ~HelperThreads();
     HelperThreads(const HelperThreads&) = delete;
     HelperThreads& operator=(const HelperThreads&) = delete;
@@ -50,12 +49,11 @@ class HelperThreads final : public NodeAlarm {
     void abandon(Counters& total);
 
   private:
-    Stores& s_;
+    Searcher& root_;
     const RootPlan& plan_;
     int helpers_;
-    std::unique_ptr<Stores> initial_;
-    std::atomic<Point> refutation_;  // the threads' shared root refutation
-    int current_ = 0;                // the root's progress, for helpers that start late
+    std::unique_ptr<Position> initial_;
+    int current_ = 0;  // the root's progress, for helpers that start late
     Value best_ = SCORE_FAIL;
     std::unique_ptr<FirstMoveHelpers> running_;
 };

@@ -20,8 +20,8 @@ namespace kadrelo {
 // candidate can take a stone, and a point off the candidates keeps an
 // opponent stone or none.
 template <Cell Colour>
-inline int worst_diagonal_weight(const Cell* b, Point e,
-                                 const std::array<bool, BOARD_STORE_CELLS>& candidate, Cell group) {
+inline int worst_diagonal_weight(const Cell* b, Point e, const CandidateMap& candidate,
+                                 Cell group) {
     int weight = 0;
     for (const int diagonal : {UP_RIGHT, DOWN_RIGHT, DOWN_LEFT, UP_LEFT}) {
         const int d = e + diagonal;
@@ -39,8 +39,7 @@ inline int worst_diagonal_weight(const Cell* b, Point e,
 // sides, and diagonals that weigh no more than FALSE_EYE_THRESHOLD where
 // every stone of Colour on them counts as the group's.
 template <Cell Colour>
-inline bool may_have_sure_eyes(const Position& s,
-                               const std::array<bool, BOARD_STORE_CELLS>& candidate, int needed) {
+inline bool may_have_sure_eyes(const Position& s, const CandidateMap& candidate, int needed) {
     const auto& b = s.board;
     for (std::uint16_t i = 0; i != s.candidate_count && needed > 0; ++i) {
         const Point q = s.candidates[i];
@@ -59,8 +58,7 @@ inline bool may_have_sure_eyes(const Position& s,
 template <Cell Colour>
 class MarkedLiberties {
   public:
-    MarkedLiberties(Position& s, const std::array<bool, BOARD_STORE_CELLS>& candidate)
-        : b_(s.board.data()) {
+    MarkedLiberties(Position& s, const CandidateMap& candidate) : b_(s.board.data()) {
         constexpr Cell mark = mark_of(Colour);
         b_[s.target] = mark;
         stones_[0] = s.target;
@@ -124,7 +122,7 @@ class MarkedLiberties {
     // An eye-like candidate liberty whose four sides are the group's own
     // stones or EDGE, and whose diagonals can never weigh more than
     // FALSE_EYE_THRESHOLD, whatever is played.
-    bool is_sure_eye(Point e, const std::array<bool, BOARD_STORE_CELLS>& candidate) const {
+    bool is_sure_eye(Point e, const CandidateMap& candidate) const {
         constexpr Cell mark = mark_of(Colour);
         for (const int side : NEIGHBOURS) {
             const Cell cell = b_[e + side];
@@ -154,7 +152,7 @@ class MarkedLiberties {
 // other candidate liberty, so the floor after them is the liberties off the
 // candidates and the sure eyes.
 template <Cell Colour>
-inline int most_stones_against(Position& s, const std::array<bool, BOARD_STORE_CELLS>& candidate) {
+inline int most_stones_against(Position& s, const CandidateMap& candidate) {
     const MarkedLiberties<Colour> liberties(s, candidate);
     if (liberties.floor(BOARD_CELLS) < SAFE_LIBERTIES) return -1;
     // The group's stones and liberties are marked now.
@@ -171,9 +169,8 @@ inline int most_stones_against(Position& s, const std::array<bool, BOARD_STORE_C
 // fewer than SAFE_LIBERTIES, the sure eyes it needs are counted first, and
 // before that the empty candidates, without a walk.
 template <Cell Colour>
-inline bool outlasts_the_other_side(Position& s,
-                                    const std::array<bool, BOARD_STORE_CELLS>& candidate,
-                                    int open_liberties, int stones) {
+inline bool outlasts_the_other_side(Position& s, const CandidateMap& candidate, int open_liberties,
+                                    int stones) {
     if (empty_candidates(s) >= stones) return false;
     if (open_liberties < SAFE_LIBERTIES &&
         !may_have_sure_eyes<Colour>(s, candidate, SAFE_LIBERTIES - open_liberties))

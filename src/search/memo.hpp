@@ -1,15 +1,6 @@
 // An exact transposition memo of search results, shared by every thread that
-// searches one problem.
-//
-// A node's result is a pure function of the board, the side to move, depth,
-// passes, ko_run, cap, the window, and the history entries that the node or
-// a node below it reads: the newest entry (the retake test) and, through the
-// repetition test, older ones. Below a node with ko_run k, a repetition test
-// can reach at most min(3k, 12) entries under its top, since every lone ko
-// move records at least three entries and the test needs ko_run 4. The key
-// holds exactly that: the board's Zobrist keys, the small parameters, and
-// those entries (for ko_run 0, the newest entry only when a retake could be
-// made there at all).
+// searches one problem. A node's result is a pure function of what its key
+// holds (node_keys.hpp) and the window.
 //
 // Results are stored without the window, as bounds on the node's full-width
 // value V. A call with alpha < V < beta returns V; a call of a Black node with
@@ -50,15 +41,14 @@
 #include <cstdint>
 #include <memory>
 
-#include "search/node_rules.hpp"
+#include "core/position.hpp"
+#include "core/score.hpp"
+#include "search/move_order.hpp"
+#include "search/node_keys.hpp"
 #include "search/proof_table.hpp"
-#include "search/search_stores.hpp"
-#include "search/stall_points.hpp"
 #include "search/table_growth.hpp"
 
 namespace kadrelo {
-
-using MemoKey = BoardKey;
 
 // Best moves as an entry keeps them: a point, NO_MOVE or PASS_MOVE.
 static_assert(LAST_PLAYING_POINT <= 0xff);
@@ -78,35 +68,13 @@ class Memo {
     Memo(const Memo&) = delete;
     Memo& operator=(const Memo&) = delete;
 
-    // Forgets every entry, in effect, and reads the problem's candidates and
-    // stall points. Called once, before the search of a problem starts.
-    void prepare(const Stores& s);
-
-    // The stall points of the position the memo was last prepared for, which
-    // hold in every position searched from it.
-    const StallPoints& stall_points() const { return stall_points_; }
-    // The empty candidates of that position.
-    int problem_empties() const { return problem_empties_; }
+    // Forgets every entry, in effect. Called once, before the search of a
+    // problem of `empty_candidates` starts, which sizes the proof-number
+    // search's table.
+    void prepare(int empty_candidates);
 
     // The proof-number search's table, of the same problem.
     ProofTable& proof_table() { return proof_table_; }
-
-    // The board's keys, computed afresh; the search then follows each move
-    // with apply_record and restores the saved keys when it takes it back.
-    static BoardKey board_key_of(const Stores& s);
-    static void apply_record(Stores& s, std::uint16_t record_start, Cell mover);
-
-    MemoKey node_key(const Stores& s, bool black_to_move, const NodeParams& node) const;
-
-    // The key of the node that a move of `mover` at p leads to, where the move
-    // removes nothing: the board's keys after the move, and a part that is
-    // the same for every such move from one node (`quiet_part`).
-    static MemoKey quiet_part(Cell mover, std::int16_t child_depth, Value cap);
-    static MemoKey quiet_child_key(const Stores& s, const MemoKey& part, Point p, Cell mover);
-    MemoKey quiet_child_key(const Stores& s, Point p, Cell mover, std::int16_t child_depth,
-                            Value cap) const {
-        return quiet_child_key(s, quiet_part(mover, child_depth, cap), p, mover);
-    }
 
     // Starts loading the entry under `key`: it is likely to be probed soon.
     void prefetch(const MemoKey& key) const;
@@ -149,16 +117,11 @@ class Memo {
                Point best = NO_MOVE);
 
     // What a node's search proved beyond the depth limit's reach, under the
-    // key of the node at any depth (node_key with depth ANY_DEPTH): a success
+    // key of the node at any depth (at_any_depth): a success
     // of at least `lower` (1 or more), or a failure. Every line of a proof of
     // either ends before the depth limit (which ends a line undecided, with
     // 0), so the same moves prove it again at any depth above the one it was
     // proved at: each fact keeps the deepest depth it holds at.
-    static constexpr std::int16_t ANY_DEPTH = 0;
-    static constexpr NodeParams at_any_depth(NodeParams node) {
-        node.depth = ANY_DEPTH;
-        return node;
-    }
     struct Decisive {
         Value lower;  // SCORE_FAIL where no success is known
         bool fails;
@@ -260,8 +223,6 @@ class Memo {
     std::size_t start_mask_;
     TableGrowth growth_;
     std::size_t buckets_touched_ = 0;  // the most in use since the table was last cleared
-    StallPoints stall_points_;         // with the problem's candidates
-    int problem_empties_ = 0;
     ProofTable proof_table_;
 };
 
@@ -278,6 +239,9 @@ std::size_t proof_table_bytes_for(int empty_candidates);
 // candidates; a table that big is mapped, but a problem takes only as much of
 // it as the table grows to.
 constexpr std::size_t MEMO_MAX_BYTES = std::size_t{1} << 30;
+// The bits of a key that choose a bucket reach every bucket of the largest
+// table.
+static_assert((std::size_t{1} << 32) * 128 > MEMO_MAX_BYTES && KEY_INDEX_BITS == 0xffffffffULL);
 std::size_t memo_bytes_for(const Position& p);
 // The same from the number of candidates and the machine's memory.
 std::size_t memo_bytes_for(int candidates, std::size_t physical_bytes);

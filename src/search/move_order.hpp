@@ -14,6 +14,7 @@
 // order: there the values that matter do not depend on it.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <utility>
 
@@ -93,5 +94,32 @@ inline void plain_order(MoveEntry* list, int count, MoveEntry* order) {
         remove_tried(list, tried, active, count);
     }
 }
+
+// A best move as the search keeps it (the memo's hint for the guided order):
+// a point, or one of these two, which are no playing points.
+inline constexpr Point NO_MOVE = 0;
+inline constexpr Point PASS_MOVE = 1;
+static_assert(!is_playing_point(NO_MOVE) && !is_playing_point(PASS_MOVE));
+
+// The history of cut-offs of one thread: for each side and point, how often
+// and how high up a move there made a cut-off. Only a hint for the order of
+// tries where it is free. Each thread keeps its own: one table that every
+// thread writes at every cut-off costs them far more than it tells them.
+class CutHistory {
+  public:
+    std::uint16_t at(bool black, Point p) const { return table_[black][p]; }
+    void add(bool black, Point p, int bonus) {
+        auto& side = table_[black];
+        if (side[p] + bonus > UINT16_MAX)
+            for (std::uint16_t& h : side) h = static_cast<std::uint16_t>(h / 2);
+        side[p] = static_cast<std::uint16_t>(side[p] + bonus);
+    }
+    void clear() {
+        for (auto& side : table_) side.fill(0);
+    }
+
+  private:
+    std::array<std::array<std::uint16_t, BOARD_STORE_CELLS>, 2> table_{};
+};
 
 }  // namespace kadrelo

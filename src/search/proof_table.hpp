@@ -19,10 +19,18 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "search/search_stores.hpp"
+#include "core/score.hpp"
+#include "search/node_keys.hpp"
 #include "search/table_growth.hpp"
 
 namespace kadrelo {
+
+// What the proof-number search knows of a node's answer to one question.
+struct ProofNumbers {
+    std::uint32_t proof;
+    std::uint32_t disproof;
+    Value bound;  // once solved: a yes's lower bound, a no's upper bound
+};
 
 class ProofTable {
   public:

@@ -12,15 +12,14 @@
 
 namespace kadrelo {
 
-namespace {}  // namespace
-
-void plan_first_moves(Stores& s, RootPlan& plan) {
+void plan_first_moves(Searcher& t, RootPlan& plan) {
+    Position& s = t.position;
     std::array<MoveEntry, CANDIDATE_CAPACITY> list;
     int count = 0;
     int root_ko_count = 0;
     for (std::uint16_t i = 0; i != s.candidate_count; ++i) {
         const Point p = s.candidates[i];
-        ++s.counters.classifications;
+        ++t.counters.classifications;
         const MoveClass move_class = classify_move<BLACK>(s, p);
         // A retake cannot occur here: the newest history entry is the floor.
         if (move_class != MOVE_NORMAL && move_class != MOVE_KO_CAPTURE) continue;
@@ -35,54 +34,55 @@ void plan_first_moves(Stores& s, RootPlan& plan) {
                          first_move_child(is_ko_class(order[i].order_score), root_ko_count)};
 }
 
-RootResult solve_problem(Stores& s, RootListener& listener, int threads,
+RootResult solve_problem(Searcher& t, RootListener& listener, int threads,
                          std::uint64_t helpers_after) {
     RootPlan plan;
-    plan_first_moves(s, plan);
+    plan_first_moves(t, plan);
     if (plan.count == 0) {
         listener.no_legal_move();
         return {SCORE_FAIL, 0};
     }
-    if (s.memo != nullptr) {
-        s.memo->prepare(s);
-        s.cut_history.clear();
-        s.root_refutation = NO_MOVE;
-        s.board_key = Memo::board_key_of(s);
+    Memo* const memo = t.memo();
+    if (memo != nullptr) {
+        memo->prepare(t.facts.empties);
+        t.cut_history.clear();
+        t.shared.refutation.store(NO_MOVE, std::memory_order_relaxed);
+        t.board_key = board_key_of(t.position);
     }
     // Helpers share their results only through the memo.
-    const int helpers = s.memo != nullptr ? std::min(threads - 1, HelperThreads::MAX_HELPERS) : 0;
+    const int helpers = memo != nullptr ? std::min(threads - 1, HelperThreads::MAX_HELPERS) : 0;
     std::optional<HelperThreads> helper_threads;
     if (helpers > 0) {
         try {
-            helper_threads.emplace(s, plan, helpers);
-            s.alarm = &*helper_threads;
-            s.alarm_at = s.counters.nodes + helpers_after;
+            helper_threads.emplace(t, plan, helpers);
+            t.steering.alarm = &*helper_threads;
+            t.steering.alarm_at = t.counters.nodes + helpers_after;
         } catch (const std::exception&) {
-            // Without memory for the helpers' stores, the root goes on alone.
+            // Without memory for the helpers' positions, the root goes on alone.
         }
     }
 
     RootResult result = {SCORE_FAIL, 0};
     for (int i = 0; i != plan.count; ++i) {
         const FirstMove& move = plan.moves[i];
-        const MemoKey keys = play_keyed<BLACK>(s, move.point);
+        const MemoKey keys = play_keyed<BLACK>(t, move.point);
         listener.searching(move.point);
         if (helper_threads) helper_threads->reach(i, result.value);
-        const Value value = search_after(s, move, result.value);
-        undo_keyed<BLACK>(s, keys);
+        const Value value = search_after(t, move, result.value);
+        undo_keyed<BLACK>(t, keys);
         listener.searched(move.point, value);
         if (value > result.value) result = {value, move.point};
         if (helper_threads) helper_threads->publish(i, result.value);
         if (i + 1 != plan.count && !listener.keep_going()) {
-            if (helper_threads) helper_threads->abandon(s.counters);
+            if (helper_threads) helper_threads->abandon(t.counters);
             helper_threads.reset();
             break;
         }
     }
-    if (helper_threads) helper_threads->finish(s.counters);
-    s.spread = false;
-    s.alarm = nullptr;
-    s.alarm_at = UINT64_MAX;
+    if (helper_threads) helper_threads->finish(t.counters);
+    t.shared.spread.store(false, std::memory_order_relaxed);
+    t.steering.alarm = nullptr;
+    t.steering.alarm_at = UINT64_MAX;
     return result;
 }
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "search/node_rules.hpp"
-#include "search/search_stores.hpp"
+#include "search/searcher.hpp"
 
 namespace kadrelo {
 
@@ -55,12 +55,14 @@ struct RootPlan {
     std::array<FirstMove, CANDIDATE_CAPACITY> moves;
     int count = 0;
 };
-void plan_first_moves(Stores& s, RootPlan& plan);
+void plan_first_moves(Searcher& t, RootPlan& plan);
 
-// With a memo and more than one thread, helper threads join the search once
-// it has taken `helpers_after` nodes and share what they find through the
-// memo; what is reported is the same for any number of threads.
-RootResult solve_problem(Stores& s, RootListener& listener, int threads = 1,
+// The problem on `root`'s position, searched with `root`'s facts, memo and
+// mode; its counters count the search (the helpers' work included). With a
+// memo and more than one thread, helper threads join the search once it has
+// taken `helpers_after` nodes and share what they find through the memo;
+// what is reported is the same for any number of threads.
+RootResult solve_problem(Searcher& root, RootListener& listener, int threads = 1,
                          std::uint64_t helpers_after = HELPERS_AFTER_NODES);
 
 }  // namespace kadrelo

@@ -17,28 +17,33 @@
 namespace kadrelo {
 namespace {
 
-bool goal_reached(Stores& s) {
-    ++s.counters.evaluations;
-    return black_goal_reached(s);
+// The key of a node on the thread's board.
+MemoKey key_of(const Searcher& t, Cell to_move, const NodeParams& node) {
+    return node_key(t.position, t.board_key, t.facts.candidate, to_move, node);
+}
+
+bool goal_reached(Searcher& t) {
+    ++t.counters.evaluations;
+    return black_goal_reached(t.position);
 }
 
 // The terminal tests, in their order; true when the node ends here.
-bool terminal_value(Stores& s, const NodeParams& node, Value& value) {
-    switch (node_end(s, node)) {
+bool terminal_value(Searcher& t, const NodeParams& node, Value& value) {
+    switch (node_end(t.position, node)) {
         case NodeEnd::NONE:
             return false;
         case NodeEnd::DEPTH_LIMIT:
             value = SCORE_UNDECIDED;
             break;
         case NodeEnd::TWO_PASSES:
-            value = goal_reached(s) ? node.cap : SCORE_FAIL;
+            value = goal_reached(t) ? node.cap : SCORE_FAIL;
             break;
         case NodeEnd::TARGET_CAPTURED:
-            value = s.target_colour == BLACK ? SCORE_FAIL : node.cap;
+            value = t.position.target_colour == BLACK ? SCORE_FAIL : node.cap;
             break;
         case NodeEnd::REPETITION:
             // A repetition that favours Black is worth a full success, whatever the cap.
-            value = goal_reached(s) ? SCORE_FULL : SCORE_FAIL;
+            value = goal_reached(t) ? SCORE_FULL : SCORE_FAIL;
             break;
     }
     return true;
@@ -46,19 +51,19 @@ bool terminal_value(Stores& s, const NodeParams& node, Value& value) {
 
 // The memo to warm for the children of a node at `depth`, if any: children at
 // the depth just below the limit never probe.
-const Memo* memo_to_prefetch(const Stores& s, std::int16_t depth) {
-    return depth + 1 < DEPTH_LIMIT - 1 ? s.memo : nullptr;
+const Memo* memo_to_prefetch(const Searcher& t, std::int16_t depth) {
+    return depth + 1 < DEPTH_LIMIT - 1 ? t.memo() : nullptr;
 }
 
 // Calls visit(p, class) for each legal move of Colour, in candidate order;
 // returns the ko count.
 template <Cell Colour, typename Visit>
-int visit_legal_moves(Stores& s, Visit visit) {
+int visit_legal_moves(Searcher& t, Visit visit) {
     int ko_count = 0;
-    for (std::uint16_t i = 0; i != s.candidate_count; ++i) {
-        const Point p = s.candidates[i];
-        ++s.counters.classifications;
-        const MoveClass move_class = classify_move<Colour>(s, p);
+    for (std::uint16_t i = 0; i != t.position.candidate_count; ++i) {
+        const Point p = t.position.candidates[i];
+        ++t.counters.classifications;
+        const MoveClass move_class = classify_move<Colour>(t.position, p);
         if (move_class == MOVE_ILLEGAL) continue;
         ko_count += move_class != MOVE_NORMAL;
         visit(p, move_class);
@@ -77,16 +82,16 @@ constexpr std::int16_t ATTACK_ORDER_BONUS = 4;
 // Whether the window asks for more than 0 on the attacker's side: alpha at
 // or above 0 where Black attacks, beta at or below 0 where White does (an
 // EMPTY target colour is taken as a Black target).
-bool attacker_asks(const Stores& s, Value alpha, Value beta) {
-    return s.target_colour == WHITE ? alpha >= SCORE_UNDECIDED : beta <= SCORE_UNDECIDED;
+bool attacker_asks(const Searcher& t, Value alpha, Value beta) {
+    return t.position.target_colour == WHITE ? alpha >= SCORE_UNDECIDED : beta <= SCORE_UNDECIDED;
 }
 
 // Whether a stone of Colour at p has no opponent stone beside it: a normal
 // move there removes nothing, so the child's key needs no play.
 template <Cell Colour>
-bool beside_no_opponent(const Stores& s, Point p) {
+bool beside_no_opponent(const Searcher& t, Point p) {
     constexpr Cell opponent = opponent_of(Colour);
-    const auto& b = s.board;
+    const auto& b = t.position.board;
     return b[p + UP] != opponent && b[p + RIGHT] != opponent && b[p + DOWN] != opponent &&
            b[p + LEFT] != opponent;
 }
@@ -97,19 +102,19 @@ bool beside_no_opponent(const Stores& s, Point p) {
 // A bonus never makes a ko move's negative score positive: it goes to normal
 // moves only.
 template <Cell Colour>
-int build_move_list(Stores& s, const Memo* prefetch, const NodeParams& node,
+int build_move_list(Searcher& t, const Memo* prefetch, const NodeParams& node,
                     std::int16_t attack_bonus) {
-    const MemoKey quiet_part =
+    const MemoKey quiet =
         prefetch != nullptr
-            ? Memo::quiet_part(Colour, static_cast<std::int16_t>(node.depth + 1), node.cap)
+            ? quiet_part(Colour, static_cast<std::int16_t>(node.depth + 1), node.cap)
             : MemoKey{};
-    return visit_legal_moves<Colour>(s, [&](Point p, MoveClass move_class) {
+    return visit_legal_moves<Colour>(t, [&](Point p, MoveClass move_class) {
         if (prefetch != nullptr && move_class == MOVE_NORMAL)
-            prefetch->prefetch(Memo::quiet_child_key(s, quiet_part, p, Colour));
-        std::int16_t score = order_score_of(s, p, move_class);
-        if (attack_bonus != 0 && move_class == MOVE_NORMAL && !beside_no_opponent<Colour>(s, p))
+            prefetch->prefetch(quiet_child_key(t.board_key, quiet, p, Colour));
+        std::int16_t score = order_score_of(t.position, p, move_class);
+        if (attack_bonus != 0 && move_class == MOVE_NORMAL && !beside_no_opponent<Colour>(t, p))
             score = static_cast<std::int16_t>(score + attack_bonus);
-        s.move_store[s.move_store_top++] = {p, score};
+        t.position.move_store[t.position.move_store_top++] = {p, score};
     });
 }
 
@@ -122,7 +127,7 @@ constexpr Value DEFERRED = std::numeric_limits<Value>::min();
 constexpr std::int16_t SPREAD_DEPTH_MAX = 14;
 
 template <bool BlackToMove>
-Value search_child(Stores& s, const NodeParams& node, Value alpha, Value beta, bool exclusive);
+Value search_child(Searcher& t, const NodeParams& node, Value alpha, Value beta, bool exclusive);
 
 // The proof-number search answers the null windows of large problems from
 // the root's children (which are asked with null windows) down to
@@ -140,18 +145,18 @@ constexpr std::int16_t PROOF_SPREAD_DEPTH_MAX = 6;
 
 // Whether the proof-number search answers the problem's root children and
 // the nodes below them.
-bool uses_proof_numbers(const Stores& s) {
-    return s.proof_numbers && s.memo->problem_empties() >= s.proof_numbers_from;
+bool uses_proof_numbers(const Searcher& t) {
+    return (t.mode.method == Method::PROOF_NUMBERS) && t.facts.empties >= t.mode.proof_numbers_from;
 }
 
-bool by_proof_numbers(const Stores& s, std::int16_t depth) {
-    return depth >= PROOF_FROM_DEPTH && depth < s.proof_leaf_depth && uses_proof_numbers(s);
+bool by_proof_numbers(const Searcher& t, std::int16_t depth) {
+    return depth >= PROOF_FROM_DEPTH && depth < t.mode.proof_leaf_depth && uses_proof_numbers(t);
 }
 
 // Whether the root's children are asked with null windows (search_root_child),
 // in any order of tries.
-bool root_children_free(const Stores& s) {
-    return s.memo != nullptr && s.thresholds;
+bool root_children_free(const Searcher& t) {
+    return t.memo() != nullptr && t.mode.thresholds();
 }
 
 // How a node with a memo may order its tries and what it may return. Where the
@@ -170,25 +175,25 @@ struct Guide {
 // history. (History first gained more on some problems and lost three times
 // the nodes on others; killer moves per depth cost more than they saved.)
 template <Cell Colour>
-int guided_rank(const Stores& s, Point p, std::int16_t order_score, Point hint) {
+int guided_rank(const Searcher& t, Point p, std::int16_t order_score, Point hint) {
     if (p == hint) return 1 << 30;
-    return (order_score + 256) << 16 | s.cut_history.at(Colour == BLACK, p);
+    return (order_score + 256) << 16 | t.cut_history.at(Colour == BLACK, p);
 }
 
 template <Cell Colour>
-int pick_guided(const Stores& s, int block_start, int active_end, Point hint) {
+int pick_guided(const Searcher& t, int block_start, int active_end, Point hint) {
     return pick_move(block_start, active_end, [&](int i) {
-        const MoveEntry& m = s.move_store[i];
-        return guided_rank<Colour>(s, m.point, m.order_score, hint);
+        const MoveEntry& m = t.position.move_store[i];
+        return guided_rank<Colour>(t, m.point, m.order_score, hint);
     });
 }
 
 // A move that made a cut-off gains history, far more the higher up it was,
 // since a cut-off there saves far more.
 template <Cell Colour>
-void learn_cut_off(Stores& s, std::int16_t depth, Point p) {
+void learn_cut_off(Searcher& t, std::int16_t depth, Point p) {
     if (p == PASS_MOVE) return;
-    s.cut_history.add(Colour == BLACK, p, 1 << (DEPTH_LIMIT - depth) / 3);
+    t.cut_history.add(Colour == BLACK, p, 1 << (DEPTH_LIMIT - depth) / 3);
 }
 
 // Whether the memo already proves a child of the block worth the node's
@@ -196,21 +201,21 @@ void learn_cut_off(Stores& s, std::int16_t depth, Point p) {
 // with no opponent stone beside them are looked at: they remove nothing, so
 // the child's key needs no play.
 template <Cell Colour>
-bool cut_by_stored_child(Stores& s, int block_start, const NodeParams& node, Value& alpha,
+bool cut_by_stored_child(Searcher& t, int block_start, const NodeParams& node, Value& alpha,
                          Value& beta, Point& best) {
     constexpr bool black = Colour == BLACK;
-    const Memo& memo = *s.memo;
+    const Memo& memo = *t.memo();
     const auto child_depth = static_cast<std::int16_t>(node.depth + 1);
-    const MemoKey at_depth = Memo::quiet_part(Colour, child_depth, node.cap);
-    const MemoKey any_depth = Memo::quiet_part(Colour, Memo::ANY_DEPTH, node.cap);
-    for (int i = block_start; i != s.move_store_top; ++i) {
-        const MoveEntry& m = s.move_store[i];
+    const MemoKey at_depth = quiet_part(Colour, child_depth, node.cap);
+    const MemoKey any_depth = quiet_part(Colour, ANY_DEPTH, node.cap);
+    for (int i = block_start; i != t.position.move_store_top; ++i) {
+        const MoveEntry& m = t.position.move_store[i];
         const Point p = m.point;
-        if (m.order_score < 0 || !beside_no_opponent<Colour>(s, p)) continue;
+        if (m.order_score < 0 || !beside_no_opponent<Colour>(t, p)) continue;
         Value bound;
-        if (!memo.proves_cut(Memo::quiet_child_key(s, at_depth, p, Colour),
-                             Memo::quiet_child_key(s, any_depth, p, Colour), opponent_of(Colour),
-                             child_depth, alpha, beta, bound))
+        if (!memo.proves_cut(quiet_child_key(t.board_key, at_depth, p, Colour),
+                             quiet_child_key(t.board_key, any_depth, p, Colour),
+                             opponent_of(Colour), child_depth, alpha, beta, bound))
             continue;
         (black ? alpha : beta) = bound;
         best = p;
@@ -219,16 +224,12 @@ bool cut_by_stored_child(Stores& s, int block_start, const NodeParams& node, Val
     return false;
 }
 
-Point root_refutation(const Stores& s) {
-    return s.shared_refutation != nullptr ? s.shared_refutation->load(std::memory_order_relaxed)
-                                          : s.root_refutation;
+Point root_refutation(const Searcher& t) {
+    return t.shared.refutation.load(std::memory_order_relaxed);
 }
 
-void learn_root_refutation(Stores& s, Point p) {
-    if (s.shared_refutation != nullptr)
-        s.shared_refutation->store(p, std::memory_order_relaxed);
-    else
-        s.root_refutation = p;
+void learn_root_refutation(Searcher& t, Point p) {
+    t.shared.refutation.store(p, std::memory_order_relaxed);
 }
 
 // A node's expansion: the move list, the tries and the pass. Black
@@ -237,14 +238,14 @@ void learn_root_refutation(Stores& s, Point p) {
 // thread is on waits for a second pass over the deferred moves. `best` is the
 // move that last raised alpha (lowered beta), NO_MOVE if none did.
 template <Cell Colour>
-Value expand(Stores& s, const NodeParams& node, Value alpha, Value beta, bool may_defer,
+Value expand(Searcher& t, const NodeParams& node, Value alpha, Value beta, bool may_defer,
              const Guide* guide, Point& best) {
     constexpr bool black = Colour == BLACK;
     Value value;
     best = NO_MOVE;
     const bool guided = guide != nullptr && guide->free && guide->guided;
     const bool root_child = is_root_child(black, node);
-    const bool soft = guide != nullptr && guide->free && s.thresholds;
+    const bool soft = guide != nullptr && guide->free && t.mode.thresholds();
     Value soft_value =
         black ? std::numeric_limits<Value>::min() : std::numeric_limits<Value>::max();
     const auto edge = [&] { return soft ? soft_value : black ? alpha : beta; };
@@ -257,57 +258,57 @@ Value expand(Stores& s, const NodeParams& node, Value alpha, Value beta, bool ma
         }
         if (alpha < beta) return false;
         if (guide != nullptr && guide->guided) {
-            learn_cut_off<Colour>(s, node.depth, p);
-            if (root_child && p != PASS_MOVE) learn_root_refutation(s, p);
+            learn_cut_off<Colour>(t, node.depth, p);
+            if (root_child && p != PASS_MOVE) learn_root_refutation(t, p);
         }
         return true;
     };
-    const auto pass = [&] { return search_child<!black>(s, after_pass(node), alpha, beta, false); };
+    const auto pass = [&] { return search_child<!black>(t, after_pass(node), alpha, beta, false); };
     // Trying the pass first wherever the static judgement favours the side to
     // move costs far more than it saves: only where it was the best move.
     const bool pass_first = guided && guide->hint == PASS_MOVE;
     if (pass_first && take(pass(), PASS_MOVE)) return black ? alpha : beta;
 
-    const int block_start = s.move_store_top;
-    const Memo* prefetch = memo_to_prefetch(s, node.depth);
+    const int block_start = t.position.move_store_top;
+    const Memo* prefetch = memo_to_prefetch(t, node.depth);
     const auto attack_bonus =
-        static_cast<std::int16_t>(guided && s.target_colour == opponent_of(Colour) &&
-                                          attacker_asks(s, alpha, beta) && uses_proof_numbers(s)
+        static_cast<std::int16_t>(guided && t.position.target_colour == opponent_of(Colour) &&
+                                          attacker_asks(t, alpha, beta) && uses_proof_numbers(t)
                                       ? ATTACK_ORDER_BONUS
                                       : 0);
-    const int ko_count = build_move_list<Colour>(s, prefetch, node, attack_bonus);
-    MoveEntry* const list = s.move_store.data();
-    int active_end = s.move_store_top;
+    const int ko_count = build_move_list<Colour>(t, prefetch, node, attack_bonus);
+    MoveEntry* const list = t.position.move_store.data();
+    int active_end = t.position.move_store_top;
     // Where the children probe the memo, their entries may prove the cut-off
     // before any move is tried.
     if (soft && prefetch != nullptr &&
-        cut_by_stored_child<Colour>(s, block_start, node, alpha, beta, best)) {
-        s.move_store_top = static_cast<std::uint16_t>(block_start);
+        cut_by_stored_child<Colour>(t, block_start, node, alpha, beta, best)) {
+        t.position.move_store_top = static_cast<std::uint16_t>(block_start);
         return black ? alpha : beta;
     }
     bool exclusive = false;
     for (;;) {
         while (active_end != block_start) {
-            const int tried = guided ? pick_guided<Colour>(s, block_start, active_end, guide->hint)
+            const int tried = guided ? pick_guided<Colour>(t, block_start, active_end, guide->hint)
                                      : plain_pick(list, block_start, active_end);
             const MoveEntry move = list[tried];
-            const MemoKey keys = play_keyed<Colour>(s, move.point);
-            value = search_child<!black>(s, child_of<Colour>(node, move.order_score, ko_count),
+            const MemoKey keys = play_keyed<Colour>(t, move.point);
+            value = search_child<!black>(t, child_of<Colour>(node, move.order_score, ko_count),
                                          alpha, beta, exclusive);
-            undo_keyed<Colour>(s, keys);
+            undo_keyed<Colour>(t, keys);
             if (value == DEFERRED) {
                 defer_tried(list, tried, active_end);
                 continue;
             }
             exclusive = may_defer;
             if (take(value, move.point)) {
-                s.move_store_top = static_cast<std::uint16_t>(block_start);
+                t.position.move_store_top = static_cast<std::uint16_t>(block_start);
                 return black ? alpha : beta;
             }
-            remove_tried(list, tried, active_end, s.move_store_top);
+            remove_tried(list, tried, active_end, t.position.move_store_top);
         }
-        if (active_end == s.move_store_top) break;
-        active_end = s.move_store_top;
+        if (active_end == t.position.move_store_top) break;
+        active_end = t.position.move_store_top;
         exclusive = false;
     }
     // The pass; in the plain order a Black node returns at least alpha, a
@@ -331,8 +332,8 @@ constexpr bool repetition_ahead(bool black_to_move, std::int16_t ko_run) {
 // mover: no line is worth more to Black than the cap (with no repetition
 // ahead), nor less to White than a failure.
 template <bool BlackToMove>
-bool decided_by_pass(Stores& s, const NodeParams& node, Value alpha, Value beta, Value& value) {
-    const Value judged = goal_reached(s) ? node.cap : SCORE_FAIL;
+bool decided_by_pass(Searcher& t, const NodeParams& node, Value alpha, Value beta, Value& value) {
+    const Value judged = goal_reached(t) ? node.cap : SCORE_FAIL;
     const bool decides =
         BlackToMove ? judged >= beta || (judged == node.cap && !repetition_ahead(true, node.ko_run))
                     : judged <= alpha || judged == SCORE_FAIL;
@@ -359,15 +360,15 @@ bool decided_by_pass(Stores& s, const NodeParams& node, Value alpha, Value beta,
 // Each holds a White target's value at or below 0, a Black target's at or
 // above 0.
 template <Cell Attacker>
-bool held_to_limit(Stores& s, bool attacker_to_move, const NodeParams& node, bool attacker_asks) {
+bool held_to_limit(Searcher& t, bool attacker_to_move, const NodeParams& node, bool attacker_asks) {
     constexpr Cell target = opponent_of(Attacker);
     const int stones = DEPTH_LIMIT - node.depth;
     const bool other_side_ends = node.passes == 1 || node.ko_run + 1 >= KO_RUN_LIMIT;
-    const StallPoints& points = s.memo->stall_points();
+    const StallPoints& points = t.facts.stall;
     if (!attacker_asks) {
         // Whether the attacker can stall.
         if (!attacker_to_move && other_side_ends) return false;
-        return stall_resources_reach<Attacker>(s, points, stones);
+        return stall_resources_reach<Attacker>(t.position, points, stones);
     }
     // The walk of the target's liberties, only where it could find a
     // strategy. The floor counts liberties off the candidates (at most those
@@ -377,31 +378,33 @@ bool held_to_limit(Stores& s, bool attacker_to_move, const NodeParams& node, boo
     // candidates, the walk is made without that scan.
     bool may_stall = !(attacker_to_move && other_side_ends);
     if (points.open_liberties < SAFE_LIBERTIES) {
-        const int empties = empty_candidates(s);
+        const int empties = empty_candidates(t.position);
         may_stall = may_stall && may_reach(points, target, empties, stones);
         const int room = points.open_liberties + std::max(0, empties - (stones - 1));
         if (!may_stall && room < SAFE_LIBERTIES &&
-            !may_have_sure_eyes<target>(s, points.candidate, SAFE_LIBERTIES - room))
+            !may_have_sure_eyes<target>(t.position, t.facts.candidate, SAFE_LIBERTIES - room))
             return false;
     }
-    const MarkedLiberties<target> liberties(s, points.candidate);
+    const MarkedLiberties<target> liberties(t.position, t.facts.candidate);
     if (liberties.floor(stones - 1) >= SAFE_LIBERTIES) return true;
     if (!may_stall) return false;
     const int first = attacker_to_move ? node.depth : node.depth + 1;
     const int attacker_stones = first <= DEPTH_LIMIT - 2 ? (DEPTH_LIMIT - 2 - first) / 2 + 1 : 0;
     // The marked liberties count as filled: the target's side stalls away
     // from them.
-    return liberties.count() > attacker_stones && stall_resources_reach<target>(s, points, stones);
+    return liberties.count() > attacker_stones &&
+           stall_resources_reach<target>(t.position, points, stones);
 }
 
 // Where a strategy above decides the window: the attacker asks for more
 // than 0 (alpha at or above 0 for Black, beta at or below 0 for White), or the
 // target's side does.
-bool held_to_limit(Stores& s, bool black_to_move, const NodeParams& node, Value alpha, Value beta) {
+bool held_to_limit(Searcher& t, bool black_to_move, const NodeParams& node, Value alpha,
+                   Value beta) {
     if (alpha < SCORE_UNDECIDED && beta > SCORE_UNDECIDED) return false;
-    const bool asks = attacker_asks(s, alpha, beta);
-    return s.target_colour == WHITE ? held_to_limit<BLACK>(s, black_to_move, node, asks)
-                                    : held_to_limit<WHITE>(s, !black_to_move, node, asks);
+    const bool asks = attacker_asks(t, alpha, beta);
+    return t.position.target_colour == WHITE ? held_to_limit<BLACK>(t, black_to_move, node, asks)
+                                             : held_to_limit<WHITE>(t, !black_to_move, node, asks);
 }
 
 // Whether the attacker runs out of stones before the depth limit while the
@@ -411,11 +414,11 @@ bool held_to_limit(Stores& s, bool black_to_move, const NodeParams& node, Value 
 // needs are counted without a walk: elsewhere the walk at every node cost
 // more than the rule saved.
 template <Cell Attacker>
-bool attacker_starved(Stores& s, std::int16_t depth) {
-    const StallPoints& points = s.memo->stall_points();
+bool attacker_starved(Searcher& t, std::int16_t depth) {
+    const StallPoints& points = t.facts.stall;
     return points.open_liberties < SAFE_LIBERTIES &&
            outlasts_the_other_side<opponent_of(Attacker)>(
-               s, points.candidate, points.open_liberties, DEPTH_LIMIT - depth);
+               t.position, t.facts.candidate, points.open_liberties, DEPTH_LIMIT - depth);
 }
 
 // Where the attacker runs out of stones, every line ends on the target's
@@ -424,47 +427,51 @@ bool attacker_starved(Stores& s, std::int16_t depth) {
 // cap itself without a repetition ahead. Asked only where the lines held at
 // 0 would not decide the window as well, since the rule's floor holds them.
 template <bool BlackToMove>
-bool decided_by_starving(Stores& s, const NodeParams& node, Value alpha, Value beta, Value& value) {
-    if (s.target_colour == WHITE) {
-        if (alpha >= SCORE_UNDECIDED || !attacker_starved<BLACK>(s, node.depth)) return false;
+bool decided_by_starving(Searcher& t, const NodeParams& node, Value alpha, Value beta,
+                         Value& value) {
+    if (t.position.target_colour == WHITE) {
+        if (alpha >= SCORE_UNDECIDED || !attacker_starved<BLACK>(t, node.depth)) return false;
         value = SCORE_FAIL;
         return true;
     }
     if (beta <= SCORE_UNDECIDED ||
         (beta > node.cap && repetition_ahead(BlackToMove, node.ko_run)) ||
-        !attacker_starved<WHITE>(s, node.depth))
+        !attacker_starved<WHITE>(t, node.depth))
         return false;
     value = node.cap;
     return true;
 }
 
-bool abandoned(const Stores& s) {
-    return s.answered_elsewhere || (s.stop != nullptr && s.stop->load(std::memory_order_relaxed));
+bool abandoned(const Searcher& t) {
+    return t.steering.answered_elsewhere ||
+           (t.steering.stop != nullptr && t.steering.stop->load(std::memory_order_relaxed));
 }
 
 // Whether another thread has answered the root child's question that this
 // thread is asking. A thread would otherwise go on with a reply that no
 // longer matters, since another thread's refutation or proof settled it.
-bool question_answered_elsewhere(Stores& s) {
-    if (!s.question.asked) return false;
+bool question_answered_elsewhere(Searcher& t) {
+    if (!t.steering.question.asked) return false;
     Value value;
     Point hint;
-    s.answered_elsewhere = s.memo->probe(s.question.key, WHITE, Memo::Answer::BOUNDS, s.question.at,
-                                         static_cast<Value>(s.question.at + 1), value, hint);
-    return s.answered_elsewhere;
+    t.steering.answered_elsewhere = t.memo()->probe(
+        t.steering.question.key, WHITE, Memo::Answer::BOUNDS, t.steering.question.at,
+        static_cast<Value>(t.steering.question.at + 1), value, hint);
+    return t.steering.answered_elsewhere;
 }
 
-[[gnu::noinline, gnu::cold]] void ring_alarm(Stores& s) {
-    s.alarm_at = UINT64_MAX;
-    s.alarm->ring();
+[[gnu::noinline, gnu::cold]] void ring_alarm(Searcher& t) {
+    t.steering.alarm_at = UINT64_MAX;
+    t.steering.alarm->ring();
 }
 
 // Whether Colour has a legal move at any candidate.
 template <Cell Colour>
-bool has_legal_move(Stores& s) {
-    for (std::uint16_t i = 0; i != s.candidate_count; ++i) {
-        ++s.counters.classifications;
-        if (classify_move<Colour>(s, s.candidates[i]) != MOVE_ILLEGAL) return true;
+bool has_legal_move(Searcher& t) {
+    for (std::uint16_t i = 0; i != t.position.candidate_count; ++i) {
+        ++t.counters.classifications;
+        if (classify_move<Colour>(t.position, t.position.candidates[i]) != MOVE_ILLEGAL)
+            return true;
     }
     return false;
 }
@@ -474,28 +481,28 @@ bool has_legal_move(Stores& s) {
 // move and what the passes lead to count.
 // A legal move that already makes the cut-off spares the judgement.
 template <Cell Colour>
-Value horizon_value(Stores& s, const NodeParams& node, Value alpha, Value beta) {
+Value horizon_value(Searcher& t, const NodeParams& node, Value alpha, Value beta) {
     constexpr bool black = Colour == BLACK;
-    const bool moves = has_legal_move<Colour>(s);
+    const bool moves = has_legal_move<Colour>(t);
     if (moves && (black ? SCORE_UNDECIDED >= beta : SCORE_UNDECIDED <= alpha))
         return SCORE_UNDECIDED;
     Value after_pass;
-    ++s.counters.nodes;
+    ++t.counters.nodes;
     if (node.passes == 1)
-        after_pass = goal_reached(s) ? node.cap : SCORE_FAIL;
+        after_pass = goal_reached(t) ? node.cap : SCORE_FAIL;
     else
-        after_pass = horizon_value<opponent_of(Colour)>(s, kadrelo::after_pass(node), alpha, beta);
+        after_pass = horizon_value<opponent_of(Colour)>(t, kadrelo::after_pass(node), alpha, beta);
     if (!moves) return after_pass;
     return black ? std::max(SCORE_UNDECIDED, after_pass) : std::min(SCORE_UNDECIDED, after_pass);
 }
 
-using Expand = Value (*)(Stores&, const NodeParams&, Value, Value, bool, const Guide*, Point&);
+using Expand = Value (*)(Searcher&, const NodeParams&, Value, Value, bool, const Guide*, Point&);
 
 // Where the threshold search decides a node before its memo probe: the
 // window beyond the range of values or the cap, the node one stone above the
 // depth limit, the lines held at 0, and the judgement after a pass.
 template <bool BlackToMove>
-bool decided_before_probe(Stores& s, const NodeParams& node, Value alpha, Value beta,
+bool decided_before_probe(Searcher& t, const NodeParams& node, Value alpha, Value beta,
                           Value& value) {
     // No value lies below SCORE_FAIL or above SCORE_FULL, so a window
     // beyond either is decided before any move. (The root's first moves
@@ -516,24 +523,24 @@ bool decided_before_probe(Stores& s, const NodeParams& node, Value alpha, Value 
     }
     constexpr Cell colour = BlackToMove ? BLACK : WHITE;
     if (node.depth == DEPTH_LIMIT - 1) {
-        value = horizon_value<colour>(s, node, alpha, beta);
+        value = horizon_value<colour>(t, node, alpha, beta);
         return true;
     }
-    if (held_to_limit(s, BlackToMove, node, alpha, beta)) {
+    if (held_to_limit(t, BlackToMove, node, alpha, beta)) {
         value = SCORE_UNDECIDED;
         return true;
     }
-    return node.passes == 1 && decided_by_pass<BlackToMove>(s, node, alpha, beta, value);
+    return node.passes == 1 && decided_by_pass<BlackToMove>(t, node, alpha, beta, value);
 }
 
 // Where a node that its memo probe did not decide is decided all the same:
 // by a decisive entry, or where the attacker runs out of stones. (The test
 // costs about what a probe does.)
 template <bool BlackToMove>
-bool decided_after_probe(Stores& s, const MemoKey& any_depth_key, const NodeParams& node,
+bool decided_after_probe(Searcher& t, const MemoKey& any_depth_key, const NodeParams& node,
                          Value alpha, Value beta, Value& value) {
     Memo::Decisive known;
-    if (s.memo->probe_decisive(any_depth_key, node.depth, known)) {
+    if (t.memo()->probe_decisive(any_depth_key, node.depth, known)) {
         // A failure is the least value there is.
         if (known.fails) {
             value = SCORE_FAIL;
@@ -544,14 +551,14 @@ bool decided_after_probe(Stores& s, const MemoKey& any_depth_key, const NodePara
             return true;
         }
     }
-    return decided_by_starving<BlackToMove>(s, node, alpha, beta, value);
+    return decided_by_starving<BlackToMove>(t, node, alpha, beta, value);
 }
 
 template <bool BlackToMove>
-Value search_by_proof_numbers(Stores& s, const NodeParams& node, const MemoKey& key, Value at);
+Value search_by_proof_numbers(Searcher& t, const NodeParams& node, const MemoKey& key, Value at);
 
 template <bool BlackToMove, Expand expand_node>
-Value search_by_thresholds(Stores& s, const NodeParams& node, Value alpha, Value beta);
+Value search_by_thresholds(Searcher& t, const NodeParams& node, Value alpha, Value beta);
 
 // Stores a node's searched result; with the node's key at any depth (where
 // the threshold search may return bounds beyond the window), also what it
@@ -571,60 +578,61 @@ void store_searched(Memo& memo, const MemoKey& key, const MemoKey* any_depth_key
 // An exclusive call of a node that another thread is searching returns
 // DEFERRED at once.
 template <bool BlackToMove, Expand expand_node>
-Value search_node(Stores& s, const NodeParams& node, Value alpha, Value beta, bool exclusive) {
-    ++s.counters.nodes;
+Value search_node(Searcher& t, const NodeParams& node, Value alpha, Value beta, bool exclusive) {
+    ++t.counters.nodes;
     Value value;
-    if (terminal_value(s, node, value)) return value;
-    KADRELO_RESTORE_GUARD(s);
-    Memo* memo = s.memo;
+    if (terminal_value(t, node, value)) return value;
+    KADRELO_RESTORE_GUARD(t.position);
+    Memo* memo = t.memo();
     // The root prints the value of each of its children, whatever it is: there
     // the order of tries stays as it is, and the memo answers only exactly,
     // unless the root child is asked with null windows.
     const bool root_child = is_root_child(BlackToMove, node);
-    const bool order_free = !root_child || root_children_free(s);
+    const bool order_free = !root_child || root_children_free(t);
     // Where the threshold search may return bounds beyond the window.
-    const bool tight = memo != nullptr && s.thresholds && order_free;
+    const bool tight = memo != nullptr && t.mode.thresholds() && order_free;
     // A root child in the plain order takes from its Black children (a stone
     // or the pass below) exactly what the plain search returns: alpha where
     // the value is at most alpha. Null windows need the bounds themselves.
     const bool under_root_child =
-        BlackToMove && node.depth + node.passes == 2 && !root_children_free(s);
+        BlackToMove && node.depth + node.passes == 2 && !root_children_free(t);
     const auto to_parent = [&](Value v) { return under_root_child ? std::max(v, alpha) : v; };
-    if (tight && decided_before_probe<BlackToMove>(s, node, alpha, beta, value))
+    if (tight && decided_before_probe<BlackToMove>(t, node, alpha, beta, value))
         return to_parent(value);
     Point best;
     // A node at depth 19 has only children that end at once: a probe would cost
     // it more than it can save.
-    if (memo == nullptr) return expand_node(s, node, alpha, beta, false, nullptr, best);
+    if (memo == nullptr) return expand_node(t, node, alpha, beta, false, nullptr, best);
     if (node.depth >= DEPTH_LIMIT - 1) {
-        const Guide guide{NO_MOVE, true, s.guided};
-        return expand_node(s, node, alpha, beta, false, &guide, best);
+        const Guide guide{NO_MOVE, true, t.mode.guided};
+        return expand_node(t, node, alpha, beta, false, &guide, best);
     }
     // An abandoned search unwinds at once; nothing it returns from here on is
     // stored, since it may rest on children that gave up.
-    if (abandoned(s)) return SCORE_FAIL;
-    if (s.counters.nodes >= s.alarm_at) ring_alarm(s);
+    if (abandoned(t)) return SCORE_FAIL;
+    if (t.counters.nodes >= t.steering.alarm_at) ring_alarm(t);
 
-    const MemoKey key = memo->node_key(s, BlackToMove, node);
-    ++s.counters.memo_probes;
+    const MemoKey key = key_of(t, BlackToMove ? BLACK : WHITE, node);
+    ++t.counters.memo_probes;
     Point hint;
     const Memo::Answer answer = tight        ? Memo::Answer::BOUNDS
                                 : order_free ? Memo::Answer::ORDER_FREE
                                              : Memo::Answer::AS_PLAIN;
     if (memo->probe(key, BlackToMove ? BLACK : WHITE, answer, alpha, beta, value, hint)) {
-        ++s.counters.memo_hits;
+        ++t.counters.memo_hits;
         return to_parent(value);
     }
     MemoKey any_depth_key;
     if (tight) {
-        any_depth_key = memo->node_key(s, BlackToMove, Memo::at_any_depth(node));
-        if (decided_after_probe<BlackToMove>(s, any_depth_key, node, alpha, beta, value))
+        any_depth_key = key_of(t, BlackToMove ? BLACK : WHITE, at_any_depth(node));
+        if (decided_after_probe<BlackToMove>(t, any_depth_key, node, alpha, beta, value))
             return to_parent(value);
     }
-    const bool spread = s.spread && node.depth <= SPREAD_DEPTH_MAX;
-    if (tight && beta - alpha == 1 && by_proof_numbers(s, node.depth)) {
+    const bool spread =
+        t.shared.spread.load(std::memory_order_relaxed) && node.depth <= SPREAD_DEPTH_MAX;
+    if (tight && beta - alpha == 1 && by_proof_numbers(t, node.depth)) {
         if (spread && exclusive && memo->busy(key)) return DEFERRED;
-        value = search_by_proof_numbers<BlackToMove>(s, node, key, beta);
+        value = search_by_proof_numbers<BlackToMove>(t, node, key, beta);
         return to_parent(value);
     }
     if (tight && beta - alpha > 1) {
@@ -633,7 +641,7 @@ Value search_node(Stores& s, const NodeParams& node, Value alpha, Value beta, bo
             if (claim == Memo::Claim::BUSY && exclusive) return DEFERRED;
             if (claim == Memo::Claim::OWNED) memo->release(key);
         }
-        return to_parent(search_by_thresholds<BlackToMove, expand_node>(s, node, alpha, beta));
+        return to_parent(search_by_thresholds<BlackToMove, expand_node>(t, node, alpha, beta));
     }
     bool marked = false;
     if (spread) {
@@ -641,14 +649,14 @@ Value search_node(Stores& s, const NodeParams& node, Value alpha, Value beta, bo
         if (claim == Memo::Claim::BUSY && exclusive) return DEFERRED;
         marked = claim == Memo::Claim::OWNED;
     }
-    const std::uint64_t nodes_before = s.counters.nodes;
-    if (root_child && order_free && hint == NO_MOVE) hint = root_refutation(s);
-    const Guide guide{hint, order_free, s.guided};
-    value = expand_node(s, node, alpha, beta, spread && order_free, &guide, best);
+    const std::uint64_t nodes_before = t.counters.nodes;
+    if (root_child && order_free && hint == NO_MOVE) hint = root_refutation(t);
+    const Guide guide{hint, order_free, t.mode.guided};
+    value = expand_node(t, node, alpha, beta, spread && order_free, &guide, best);
     if (marked) memo->release(key);
-    if (!abandoned(s))
+    if (!abandoned(t))
         store_searched(*memo, key, tight ? &any_depth_key : nullptr, node.depth, alpha, beta, value,
-                       s.counters.nodes - nodes_before, best);
+                       t.counters.nodes - nodes_before, best);
     return to_parent(value);
 }
 
@@ -659,12 +667,12 @@ Value search_node(Stores& s, const NodeParams& node, Value alpha, Value beta, bo
 // have, and the memo keeps what each proved for the next. A value is never
 // below SCORE_FAIL nor above SCORE_FULL.
 template <bool BlackToMove, Expand expand_node>
-Value search_by_thresholds(Stores& s, const NodeParams& node, Value alpha, Value beta) {
+Value search_by_thresholds(Searcher& t, const NodeParams& node, Value alpha, Value beta) {
     // The null-window search that asks whether the value reaches `at`: for a
     // Black node at least `at`, for a White one at most.
     const auto test = [&](Value at) {
         const auto below = static_cast<Value>(BlackToMove ? at - 1 : at);
-        return search_node<BlackToMove, expand_node>(s, node, below, static_cast<Value>(below + 1),
+        return search_node<BlackToMove, expand_node>(t, node, below, static_cast<Value>(below + 1),
                                                      false);
     };
     const auto reaches = [](Value r, Value at) { return BlackToMove ? r >= at : r <= at; };
@@ -675,7 +683,7 @@ Value search_by_thresholds(Stores& s, const NodeParams& node, Value alpha, Value
     // at the window's other edge or the end of the range of values, r is the
     // answer.
     const Value last = BlackToMove ? std::max(alpha, SCORE_FAIL) : std::min(beta, SCORE_FULL);
-    while ((BlackToMove ? r > last : r < last) && !abandoned(s)) {
+    while ((BlackToMove ? r > last : r < last) && !abandoned(t)) {
         const Value at = r;
         r = test(at);
         if (reaches(r, at)) return at;
@@ -684,11 +692,11 @@ Value search_by_thresholds(Stores& s, const NodeParams& node, Value alpha, Value
 }
 
 template <bool BlackToMove>
-Value search_child(Stores& s, const NodeParams& node, Value alpha, Value beta, bool exclusive) {
+Value search_child(Searcher& t, const NodeParams& node, Value alpha, Value beta, bool exclusive) {
     if constexpr (BlackToMove)
-        return search_node<true, expand<BLACK>>(s, node, alpha, beta, exclusive);
+        return search_node<true, expand<BLACK>>(t, node, alpha, beta, exclusive);
     else
-        return search_node<false, expand<WHITE>>(s, node, alpha, beta, exclusive);
+        return search_node<false, expand<WHITE>>(t, node, alpha, beta, exclusive);
 }
 
 // The proof-number search. It answers one question about a node, whether its
@@ -731,21 +739,21 @@ constexpr bool is_solved(const ProofNumbers& n) {
 // The node's answer where it ends, a judgement decides it, or the memo
 // knows it, its position on the board.
 template <bool BlackToMove>
-bool answered_at_once(Stores& s, const NodeParams& node, const MemoKey& key, Value at,
+bool answered_at_once(Searcher& t, const NodeParams& node, const MemoKey& key, Value at,
                       ProofNumbers& numbers, Point& hint) {
     const auto alpha = static_cast<Value>(at - 1);
     Value value;
-    bool known = terminal_value(s, node, value) ||
-                 decided_before_probe<BlackToMove>(s, node, alpha, at, value);
+    bool known = terminal_value(t, node, value) ||
+                 decided_before_probe<BlackToMove>(t, node, alpha, at, value);
     if (!known) {
-        ++s.counters.memo_probes;
-        known = s.memo->probe(key, BlackToMove ? BLACK : WHITE, Memo::Answer::BOUNDS, alpha, at,
-                              value, hint);
-        s.counters.memo_hits += known;
+        ++t.counters.memo_probes;
+        known = t.memo()->probe(key, BlackToMove ? BLACK : WHITE, Memo::Answer::BOUNDS, alpha, at,
+                                value, hint);
+        t.counters.memo_hits += known;
     }
     if (!known) {
-        const MemoKey any_depth_key = s.memo->node_key(s, BlackToMove, Memo::at_any_depth(node));
-        known = decided_after_probe<BlackToMove>(s, any_depth_key, node, alpha, at, value);
+        const MemoKey any_depth_key = key_of(t, BlackToMove ? BLACK : WHITE, at_any_depth(node));
+        known = decided_after_probe<BlackToMove>(t, any_depth_key, node, alpha, at, value);
     }
     if (known) numbers = answered(value >= at, value);
     return known;
@@ -761,9 +769,9 @@ bool answered_at_once(Stores& s, const NodeParams& node, const MemoKey& key, Val
 // eye brings the target's side nearer, since the attacker can fill it only
 // last. The numbers only steer.
 template <Cell Target>
-void guess_first_numbers(Stores& s, Cell mover, std::int16_t depth, ProofChild* children,
+void guess_first_numbers(Searcher& t, Cell mover, std::int16_t depth, ProofChild* children,
                          int count) {
-    const MarkedLiberties<Target> liberties(s, s.memo->stall_points().candidate);
+    const MarkedLiberties<Target> liberties(t.position, t.facts.candidate);
     const int now = liberties.count();
     const int eyes = liberties.sure_eyes();
     // About the attacker's stones before the depth limit, and one more.
@@ -772,10 +780,10 @@ void guess_first_numbers(Stores& s, Cell mover, std::int16_t depth, ProofChild* 
         ProofChild& c = children[i];
         if (c.seen) continue;
         int after = now;
-        if (c.move != PASS_MOVE && s.board[c.move] == LIBERTY_MARK) {
+        if (c.move != PASS_MOVE && t.position.board[c.move] == LIBERTY_MARK) {
             --after;
             if (mover == Target)
-                for (const int side : NEIGHBOURS) after += s.board[c.move + side] == EMPTY;
+                for (const int side : NEIGHBOURS) after += t.position.board[c.move + side] == EMPTY;
         }
         const auto attacker = static_cast<std::uint32_t>(std::max(1, 2 * after - 1 + eyes));
         const auto target_side =
@@ -786,11 +794,11 @@ void guess_first_numbers(Stores& s, Cell mover, std::int16_t depth, ProofChild* 
     }
 }
 
-void first_numbers(Stores& s, Cell mover, std::int16_t depth, ProofChild* children, int count) {
-    if (s.target_colour == WHITE)
-        guess_first_numbers<WHITE>(s, mover, depth, children, count);
+void first_numbers(Searcher& t, Cell mover, std::int16_t depth, ProofChild* children, int count) {
+    if (t.position.target_colour == WHITE)
+        guess_first_numbers<WHITE>(t, mover, depth, children, count);
     else
-        guess_first_numbers<BLACK>(s, mover, depth, children, count);
+        guess_first_numbers<BLACK>(t, mover, depth, children, count);
 }
 
 // The child with the least number among those offered, and the next least
@@ -811,38 +819,38 @@ struct Nearest {
 };
 
 template <bool BlackToMove>
-ProofNumbers prove(Stores& s, const NodeParams& node, const MemoKey& key, Value at,
+ProofNumbers prove(Searcher& t, const NodeParams& node, const MemoKey& key, Value at,
                    std::uint32_t proof_limit, std::uint32_t disproof_limit, bool first_visit) {
     constexpr bool black = BlackToMove;
     constexpr Cell colour = black ? BLACK : WHITE;
-    ProofTable& table = s.memo->proof_table();
-    ++s.counters.nodes;
-    if (s.counters.nodes >= s.alarm_at) ring_alarm(s);
-    const std::uint64_t nodes_before = s.counters.nodes;
+    ProofTable& table = t.memo()->proof_table();
+    ++t.counters.nodes;
+    if (t.counters.nodes >= t.steering.alarm_at) ring_alarm(t);
+    const std::uint64_t nodes_before = t.counters.nodes;
     ProofNumbers numbers;
     // The memo's best move for the node comes first among equals. Taken up
     // again, the node asks the memo only: the judgements have not changed.
     Point hint = NO_MOVE;
     bool known;
     if (first_visit) {
-        known = answered_at_once<black>(s, node, key, at, numbers, hint);
+        known = answered_at_once<black>(t, node, key, at, numbers, hint);
     } else {
         Value value;
-        ++s.counters.memo_probes;
-        known = s.memo->probe(key, colour, Memo::Answer::BOUNDS, static_cast<Value>(at - 1), at,
-                              value, hint);
-        s.counters.memo_hits += known;
+        ++t.counters.memo_probes;
+        known = t.memo()->probe(key, colour, Memo::Answer::BOUNDS, static_cast<Value>(at - 1), at,
+                                value, hint);
+        t.counters.memo_hits += known;
         if (known) numbers = answered(value >= at, value);
     }
     if (known) {
         table.put(key, at, numbers);
         return numbers;
     }
-    if (node.depth >= s.proof_leaf_depth) {
+    if (node.depth >= t.mode.proof_leaf_depth) {
         const Value value =
-            search_node<black, expand<colour>>(s, node, static_cast<Value>(at - 1), at, false);
+            search_node<black, expand<colour>>(t, node, static_cast<Value>(at - 1), at, false);
         numbers = answered(value >= at, value);
-        if (!abandoned(s)) table.put(key, at, numbers);
+        if (!abandoned(t)) table.put(key, at, numbers);
         return numbers;
     }
     // Marked while it searches, so that other threads go elsewhere.
@@ -853,39 +861,40 @@ ProofNumbers prove(Stores& s, const NodeParams& node, const MemoKey& key, Value 
             if (memo != nullptr) memo->release(*key);
         }
     } mark;
-    const bool spread = s.spread && node.depth < PROOF_SPREAD_DEPTH_MAX;
-    if (s.spread && node.depth <= PROOF_SPREAD_DEPTH_MAX &&
-        s.memo->claim(key) == Memo::Claim::OWNED) {
-        mark.memo = s.memo;
+    const bool spread =
+        t.shared.spread.load(std::memory_order_relaxed) && node.depth < PROOF_SPREAD_DEPTH_MAX;
+    if (t.shared.spread.load(std::memory_order_relaxed) && node.depth <= PROOF_SPREAD_DEPTH_MAX &&
+        t.memo()->claim(key) == Memo::Claim::OWNED) {
+        mark.memo = t.memo();
         mark.key = &key;
     }
     const auto solved = [&](bool yes, Value bound, Point best) {
         numbers = answered(yes, bound);
-        if (abandoned(s)) return numbers;
+        if (abandoned(t)) return numbers;
         table.put(key, at, numbers);
-        const MemoKey any_depth_key = s.memo->node_key(s, black, Memo::at_any_depth(node));
-        store_searched(*s.memo, key, &any_depth_key, node.depth, static_cast<Value>(at - 1), at,
-                       bound, s.counters.nodes - nodes_before + 1, best);
+        const MemoKey any_depth_key = key_of(t, colour, at_any_depth(node));
+        store_searched(*t.memo(), key, &any_depth_key, node.depth, static_cast<Value>(at - 1), at,
+                       bound, t.counters.nodes - nodes_before + 1, best);
         return numbers;
     };
 
     // The children: the legal moves, then the pass.
     // On the store of the path's children, above the parent's; popped on return.
-    ProofChild* const children = &s.proof_children[s.proof_children_top];
+    ProofChild* const children = &t.proof_path.children[t.proof_path.top];
     struct Pop {
-        Stores& s;
+        Searcher& t;
         std::uint16_t top;
-        ~Pop() { s.proof_children_top = top; }
-    } pop{s, s.proof_children_top};
+        ~Pop() { t.proof_path.top = top; }
+    } pop{t, t.proof_path.top};
     int count = 0;
-    const int ko_count = visit_legal_moves<colour>(s, [&](Point p, MoveClass move_class) {
+    const int ko_count = visit_legal_moves<colour>(t, [&](Point p, MoveClass move_class) {
         ProofChild& c = children[count++];
         c.move = p;
-        c.order_score = order_score_of(s, p, move_class);
-        c.rank = guided_rank<colour>(s, p, c.order_score, hint);
-        c.quiet = move_class == MOVE_NORMAL && beside_no_opponent<colour>(s, p);
+        c.order_score = order_score_of(t.position, p, move_class);
+        c.rank = guided_rank<colour>(t, p, c.order_score, hint);
+        c.quiet = move_class == MOVE_NORMAL && beside_no_opponent<colour>(t, p);
     });
-    s.proof_children_top = static_cast<std::uint16_t>(s.proof_children_top + count + 1);
+    t.proof_path.top = static_cast<std::uint16_t>(t.proof_path.top + count + 1);
     // In the guided order.
     for (int i = 1; i < count; ++i) {
         const ProofChild c = children[i];
@@ -893,17 +902,16 @@ ProofNumbers prove(Stores& s, const NodeParams& node, const MemoKey& key, Value 
         for (; j > 0 && children[j - 1].rank < c.rank; --j) children[j] = children[j - 1];
         children[j] = c;
     }
-    const MemoKey quiet_part =
-        Memo::quiet_part(colour, static_cast<std::int16_t>(node.depth + 1), node.cap);
+    const MemoKey quiet = quiet_part(colour, static_cast<std::int16_t>(node.depth + 1), node.cap);
     for (int i = 0; i != count; ++i) {
         ProofChild& c = children[i];
         c.node = child_of<colour>(node, c.order_score, ko_count);
         if (c.quiet) {
-            c.key = Memo::quiet_child_key(s, quiet_part, c.move, colour);
+            c.key = quiet_child_key(t.board_key, quiet, c.move, colour);
         } else {
-            const MemoKey keys = play_keyed<colour>(s, c.move);
-            c.key = s.memo->node_key(s, !black, c.node);
-            undo_keyed<colour>(s, keys);
+            const MemoKey keys = play_keyed<colour>(t, c.move);
+            c.key = key_of(t, opponent_of(colour), c.node);
+            undo_keyed<colour>(t, keys);
         }
         table.prefetch(c.key, at);
     }
@@ -911,7 +919,7 @@ ProofNumbers prove(Stores& s, const NodeParams& node, const MemoKey& key, Value 
     pass = {};
     pass.move = PASS_MOVE;
     pass.node = after_pass(node);
-    pass.key = s.memo->node_key(s, !black, pass.node);
+    pass.key = key_of(t, opponent_of(colour), pass.node);
     if (hint == PASS_MOVE) std::rotate(children, children + count - 1, children + count);
     bool unseen = false;
     for (int i = 0; i != count; ++i) {
@@ -919,7 +927,7 @@ ProofNumbers prove(Stores& s, const NodeParams& node, const MemoKey& key, Value 
         c.seen = table.find(c.key, at, c.numbers);
         unseen = unseen || !c.seen;
     }
-    if (unseen) first_numbers(s, colour, node.depth, children, count);
+    if (unseen) first_numbers(t, colour, node.depth, children, count);
 
     for (;;) {
         // Black's nodes need one child's yes, White's one child's no.
@@ -935,7 +943,7 @@ ProofNumbers prove(Stores& s, const NodeParams& node, const MemoKey& key, Value 
             disproof = black ? add_numbers(disproof, n.disproof) : std::min(disproof, n.disproof);
             const std::uint32_t number = black ? n.proof : n.disproof;
             all.offer(i, number);
-            if (spread && number < free.second && !s.memo->busy(children[i].key))
+            if (spread && number < free.second && !t.memo()->busy(children[i].key))
                 free.offer(i, number);
         }
         if (proof == 0 || disproof == 0) {
@@ -949,10 +957,10 @@ ProofNumbers prove(Stores& s, const NodeParams& node, const MemoKey& key, Value 
                               : std::min(bound, children[i].numbers.bound);
             return solved(yes, bound, NO_MOVE);
         }
-        if (spread) question_answered_elsewhere(s);
-        if (proof >= proof_limit || disproof >= disproof_limit || abandoned(s)) {
+        if (spread) question_answered_elsewhere(t);
+        if (proof >= proof_limit || disproof >= disproof_limit || abandoned(t)) {
             numbers = {proof, disproof, 0};
-            if (!abandoned(s)) table.put(key, at, numbers);
+            if (!abandoned(t)) table.put(key, at, numbers);
             return numbers;
         }
         // A free child whose number stays within the node's own limit.
@@ -978,24 +986,24 @@ ProofNumbers prove(Stores& s, const NodeParams& node, const MemoKey& key, Value 
                                     : proof_limit - proof + c.numbers.proof;
         }
         if (c.move == PASS_MOVE) {
-            c.numbers = prove<!black>(s, c.node, c.key, at, child_proof_limit, child_disproof_limit,
+            c.numbers = prove<!black>(t, c.node, c.key, at, child_proof_limit, child_disproof_limit,
                                       !c.seen);
         } else {
-            const MemoKey keys = play_keyed<colour>(s, c.move);
-            c.numbers = prove<!black>(s, c.node, c.key, at, child_proof_limit, child_disproof_limit,
+            const MemoKey keys = play_keyed<colour>(t, c.move);
+            c.numbers = prove<!black>(t, c.node, c.key, at, child_proof_limit, child_disproof_limit,
                                       !c.seen);
-            undo_keyed<colour>(s, keys);
+            undo_keyed<colour>(t, keys);
         }
         c.seen = true;
     }
 }
 
 template <bool BlackToMove>
-Value search_by_proof_numbers(Stores& s, const NodeParams& node, const MemoKey& key, Value at) {
+Value search_by_proof_numbers(Searcher& t, const NodeParams& node, const MemoKey& key, Value at) {
     const ProofNumbers numbers =
-        prove<BlackToMove>(s, node, key, at, PROOF_INFINITE, PROOF_INFINITE, false);
+        prove<BlackToMove>(t, node, key, at, PROOF_INFINITE, PROOF_INFINITE, false);
     // An abandoned search stops short of an answer; it stores nothing.
-    return is_solved(numbers) && !abandoned(s) ? numbers.bound : SCORE_FAIL;
+    return is_solved(numbers) && !abandoned(t) ? numbers.bound : SCORE_FAIL;
 }
 
 // The value that the plain search returns for a root child whose value is at
@@ -1004,31 +1012,31 @@ Value search_by_proof_numbers(Stores& s, const NodeParams& node, const MemoKey& 
 // does not end at once comes back at least alpha. So the value is alpha unless
 // a child that ends at once (a Black target taken) is at most alpha, and comes
 // before every reply that holds Black to alpha: only that order is looked at.
-Value first_refutation(Stores& s, const NodeParams& node, Value alpha) {
-    const int block_start = s.move_store_top;
-    const int ko_count = build_move_list<WHITE>(s, nullptr, node, 0);
+Value first_refutation(Searcher& t, const NodeParams& node, Value alpha) {
+    const int block_start = t.position.move_store_top;
+    const int ko_count = build_move_list<WHITE>(t, nullptr, node, 0);
     // The replies in the plain order of tries; the block is taken apart.
     std::array<MoveEntry, CANDIDATE_CAPACITY> order;
-    const int count = s.move_store_top - block_start;
-    plain_order(&s.move_store[block_start], count, order.data());
-    s.move_store_top = static_cast<std::uint16_t>(block_start);
+    const int count = t.position.move_store_top - block_start;
+    plain_order(&t.position.move_store[block_start], count, order.data());
+    t.position.move_store_top = static_cast<std::uint16_t>(block_start);
     const auto child = [&](const MoveEntry& m, auto visit) {
         const NodeParams child = child_of<WHITE>(node, m.order_score, ko_count);
-        const MemoKey keys = play_keyed<WHITE>(s, m.point);
+        const MemoKey keys = play_keyed<WHITE>(t, m.point);
         const auto result = visit(child);
-        undo_keyed<WHITE>(s, keys);
+        undo_keyed<WHITE>(t, keys);
         return result;
     };
     int first_ended = 0;
     Value ended_value = alpha;
     const auto ends_low = [&](const NodeParams& child) {
-        return terminal_value(s, child, ended_value) && ended_value <= alpha;
+        return terminal_value(t, child, ended_value) && ended_value <= alpha;
     };
     while (first_ended != count && !child(order[first_ended], ends_low)) ++first_ended;
     if (first_ended == count) return alpha;
     for (int i = 0; i != first_ended; ++i) {
         const Value v = child(order[i], [&](const NodeParams& child) {
-            return search_child<true>(s, child, alpha, static_cast<Value>(alpha + 1), false);
+            return search_child<true>(t, child, alpha, static_cast<Value>(alpha + 1), false);
         });
         if (v <= alpha) return alpha;
     }
@@ -1037,18 +1045,18 @@ Value first_refutation(Stores& s, const NodeParams& node, Value alpha) {
 
 }  // namespace
 
-Value search_black(Stores& s, const NodeParams& node, Value alpha, Value beta) {
-    return search_child<true>(s, node, alpha, beta, false);
+Value search_black(Searcher& t, const NodeParams& node, Value alpha, Value beta) {
+    return search_child<true>(t, node, alpha, beta, false);
 }
 
-Value search_white(Stores& s, const NodeParams& node, Value alpha, Value beta) {
-    return search_child<false>(s, node, alpha, beta, false);
+Value search_white(Searcher& t, const NodeParams& node, Value alpha, Value beta) {
+    return search_child<false>(t, node, alpha, beta, false);
 }
 
-Value search_root_child(Stores& s, const NodeParams& node, Value alpha) {
+Value search_root_child(Searcher& t, const NodeParams& node, Value alpha) {
     Value value;
-    if (!root_children_free(s) || terminal_value(s, node, value))
-        return search_white(s, node, alpha, SCORE_FULL);
+    if (!root_children_free(t) || terminal_value(t, node, value))
+        return search_white(t, node, alpha, SCORE_FULL);
     // Every value above `low` is printed as it is; at most `low`, the plain
     // search's own answer is rebuilt below.
     const Value low = std::max(alpha, SCORE_FAIL);
@@ -1057,8 +1065,9 @@ Value search_root_child(Stores& s, const NodeParams& node, Value alpha) {
     // A null window: the value is at most `at` or above it, and the answer
     // bounds it from that side.
     const auto ask = [&](Value at) {
-        if (s.root_question != nullptr) s.root_question->store(at, std::memory_order_relaxed);
-        const Value v = ask_root_child(s, node, at);
+        if (t.steering.root_question != nullptr)
+            t.steering.root_question->store(at, std::memory_order_relaxed);
+        const Value v = ask_root_child(t, node, at);
         if (v > at)
             lower = std::max(lower, v);
         else
@@ -1070,7 +1079,7 @@ Value search_root_child(Stores& s, const NodeParams& node, Value alpha) {
     // took up to 1.6 times the nodes on others.
     if (low < SCORE_FULL - 1) ask(SCORE_FULL - 1);
     bool low_asked = false;
-    while (lower < upper && upper > low && !abandoned(s)) {
+    while (lower < upper && upper > low && !abandoned(t)) {
         // Then down from the top: each window settles the value or bounds it.
         auto at = static_cast<Value>(upper - 1);
         if (!low_asked) at = std::max(low, lower);
@@ -1078,39 +1087,40 @@ Value search_root_child(Stores& s, const NodeParams& node, Value alpha) {
         ask(at);
     }
     // A stopped helper's value is thrown away.
-    if (abandoned(s)) return SCORE_FAIL;
+    if (abandoned(t)) return SCORE_FAIL;
     if (upper > low) return upper;
-    return low > alpha ? low : first_refutation(s, node, alpha);
+    return low > alpha ? low : first_refutation(t, node, alpha);
 }
 
-Value ask_root_child(Stores& s, const NodeParams& node, Value at) {
+Value ask_root_child(Searcher& t, const NodeParams& node, Value at) {
     const auto beta = static_cast<Value>(at + 1);
     // Set before any helper starts, since they may start during this search.
-    s.question = {s.memo->node_key(s, false, node), at, true};
-    Value v = search_white(s, node, at, beta);
+    t.steering.question = {key_of(t, WHITE, node), at, true};
+    Value v = search_white(t, node, at, beta);
     // Answered elsewhere: the memo answers it now.
-    while (s.answered_elsewhere) {
-        s.answered_elsewhere = false;
-        v = search_white(s, node, at, beta);
+    while (t.steering.answered_elsewhere) {
+        t.steering.answered_elsewhere = false;
+        v = search_white(t, node, at, beta);
     }
-    s.question.asked = false;
+    t.steering.question.asked = false;
     return v;
 }
 
-Value search_root_child_as_helper(Stores& s, const NodeParams& node, Value alpha) {
+Value search_root_child_as_helper(Searcher& t, const NodeParams& node, Value alpha) {
     // With null windows, the root's own questions: the threads spread over the
     // replies through the marks of the nodes in progress, each reply's value
     // stored for the root.
-    if (root_children_free(s)) return search_root_child(s, node, alpha);
+    if (root_children_free(t)) return search_root_child(t, node, alpha);
     // In the plain order, the helper leaves the replies another thread is on
     // for later; its own result is not stored, since the root child's order
     // of tries is not free.
     Value value;
-    if (terminal_value(s, node, value)) return value;
+    if (terminal_value(t, node, value)) return value;
     Point best;
-    const Guide guide{NO_MOVE, false, s.guided};
-    return expand<WHITE>(s, node, alpha, SCORE_FULL, s.spread, s.memo != nullptr ? &guide : nullptr,
-                         best);
+    const Guide guide{NO_MOVE, false, t.mode.guided};
+    return expand<WHITE>(t, node, alpha, SCORE_FULL,
+                         t.shared.spread.load(std::memory_order_relaxed),
+                         t.memo() != nullptr ? &guide : nullptr, best);
 }
 
 }  // namespace kadrelo

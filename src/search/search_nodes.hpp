@@ -4,25 +4,25 @@
 
 #include "core/score.hpp"
 #include "search/node_rules.hpp"
-#include "search/search_stores.hpp"
+#include "search/searcher.hpp"
 
 namespace kadrelo {
 
-Value search_black(Stores& s, const NodeParams& node, Value alpha, Value beta);
-Value search_white(Stores& s, const NodeParams& node, Value alpha, Value beta);
+Value search_black(Searcher& t, const NodeParams& node, Value alpha, Value beta);
+Value search_white(Searcher& t, const NodeParams& node, Value alpha, Value beta);
 
 // A first move's White node, valued exactly as the plain search values it
 // with the window (alpha, SCORE_FULL), in whatever order its tries come.
-Value search_root_child(Stores& s, const NodeParams& node, Value alpha);
+Value search_root_child(Searcher& t, const NodeParams& node, Value alpha);
 
 // A first move's White node searched by a helper thread beside the thread
 // that will print its value, with the same window: its tries spread over the
 // threads, and what it returns need not be the printed value.
-Value search_root_child_as_helper(Stores& s, const NodeParams& node, Value alpha);
+Value search_root_child_as_helper(Searcher& t, const NodeParams& node, Value alpha);
 
 // A root child's null window (at, at + 1) asked beside other threads: the
 // search ends as soon as any thread's answer is in the memo. What it returns
 // bounds the value from that side.
-Value ask_root_child(Stores& s, const NodeParams& node, Value at);
+Value ask_root_child(Searcher& t, const NodeParams& node, Value at);
 
 }  // namespace kadrelo

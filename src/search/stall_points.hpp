@@ -18,7 +18,6 @@ namespace kadrelo {
 // taken). Such a move is a normal move, never a ko move.
 struct StallPoints {
     std::array<std::array<bool, BOARD_STORE_CELLS>, 2> of{};  // [colour - 1][point]
-    std::array<bool, BOARD_STORE_CELLS> candidate{};
     // The empty points that are no candidates beside a candidate or a stone
     // of the target's colour: the most liberties off the candidates that the
     // target's group can have, unless a capture there empties a point. The
@@ -36,9 +35,8 @@ struct StallPoints {
     bool at(Cell colour, Point p) const { return of[colour - 1][p]; }
 };
 
-inline void find_stall_points(const Position& s, StallPoints& points) {
-    std::array<bool, BOARD_STORE_CELLS> candidate{};
-    for (std::uint16_t i = 0; i != s.candidate_count; ++i) candidate[s.candidates[i]] = true;
+inline void find_stall_points(const Position& s, const CandidateMap& candidate,
+                              StallPoints& points) {
     const auto& b = s.board;
     const auto outside_empty = [&](int n) { return b[n] == EMPTY && !candidate[n]; };
     // The stones whose groups have an outside liberty, and the points beside
@@ -72,7 +70,6 @@ inline void find_stall_points(const Position& s, StallPoints& points) {
         }
     }
     points = {};
-    points.candidate = candidate;
     for (Point p = FIRST_PLAYING_POINT; p <= LAST_PLAYING_POINT; ++p)
         points.open_liberties += beside[p] && outside_empty(p);
     for (std::uint16_t i = 0; i != s.candidate_count; ++i) {

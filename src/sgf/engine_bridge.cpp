@@ -31,7 +31,7 @@ namespace {
 constexpr Value FULL_ALPHA = SCORE_FAIL - 1;
 
 // The search's terminal tests, as the end of a line.
-std::optional<LineEnd> terminal(Stores& s, const NodeParams& p, bool& goal) {
+std::optional<LineEnd> terminal(Position& s, const NodeParams& p, bool& goal) {
     switch (node_end(s, p)) {
         case NodeEnd::NONE:
             return std::nullopt;
@@ -49,15 +49,15 @@ std::optional<LineEnd> terminal(Stores& s, const NodeParams& p, bool& goal) {
     return std::nullopt;
 }
 
-Value search(Stores& s, bool black, const NodeParams& p, Value alpha, Value beta) {
-    return black ? search_black(s, p, alpha, beta) : search_white(s, p, alpha, beta);
+Value search(Searcher& t, bool black, const NodeParams& p, Value alpha, Value beta) {
+    return black ? search_black(t, p, alpha, beta) : search_white(t, p, alpha, beta);
 }
 
 // The node's moves in the search's plain order of tries (the guided search
 // may try them otherwise below the root's children, with the same values):
 // its move list built in candidate order, then taken apart as a node does.
 template <Cell Colour>
-std::vector<MoveEntry> moves_in_order(Stores& s, int& ko_count) {
+std::vector<MoveEntry> moves_in_order(Position& s, int& ko_count) {
     std::vector<MoveEntry> list;
     ko_count = 0;
     for (std::uint16_t i = 0; i != s.candidate_count; ++i) {
@@ -81,43 +81,43 @@ struct Played {
 // Plays the first move, in the search's order, whose position keeps the
 // value v; false when only the pass does.
 template <Cell Colour>
-bool play_keeping(Stores& s, NodeParams& p, Value v, std::vector<Played>& played, Line& line) {
+bool play_keeping(Searcher& t, NodeParams& p, Value v, std::vector<Played>& played, Line& line) {
     constexpr bool black = Colour == BLACK;
     int ko_count = 0;
-    for (const MoveEntry& e : moves_in_order<Colour>(s, ko_count)) {
+    for (const MoveEntry& e : moves_in_order<Colour>(t.position, ko_count)) {
         const NodeParams child = child_of<Colour>(p, e.order_score, ko_count);
-        const MemoKey keys = play_keyed<Colour>(s, e.point);
+        const MemoKey keys = play_keyed<Colour>(t, e.point);
         const Value value =
-            search(s, !black, child, static_cast<Value>(v - 1), static_cast<Value>(v + 1));
+            search(t, !black, child, static_cast<Value>(v - 1), static_cast<Value>(v + 1));
         if (value == v) {
             played.push_back({black, false, keys});
             line.moves.push_back({column_of(e.point), row_of(e.point), black, v});
             p = child;
             return true;
         }
-        undo_keyed<Colour>(s, keys);
+        undo_keyed<Colour>(t, keys);
     }
     return false;
 }
 
 // The line from a position of value v with `black` to move: each side plays
 // a move that keeps the value, until the search would end there.
-Line follow(Stores& s, bool black, NodeParams p, Value v) {
+Line follow(Searcher& t, bool black, NodeParams p, Value v) {
     Line line;
     std::vector<Played> played;
     for (;;) {
         bool goal = false;
-        if (const std::optional<LineEnd> end = terminal(s, p, goal)) {
+        if (const std::optional<LineEnd> end = terminal(t.position, p, goal)) {
             line.end = *end;
             line.goal_reached = goal;
             line.value = v;
             break;
         }
-        const bool moved = black ? play_keeping<BLACK>(s, p, v, played, line)
-                                 : play_keeping<WHITE>(s, p, v, played, line);
+        const bool moved = black ? play_keeping<BLACK>(t, p, v, played, line)
+                                 : play_keeping<WHITE>(t, p, v, played, line);
         if (!moved) {
             const NodeParams child = after_pass(p);
-            if (search(s, !black, child, static_cast<Value>(v - 1), static_cast<Value>(v + 1)) != v)
+            if (search(t, !black, child, static_cast<Value>(v - 1), static_cast<Value>(v + 1)) != v)
                 throw std::logic_error("no move and no pass keeps the value the search proved");
             played.push_back({black, true, {}});
             line.moves.push_back({0, 0, black, v});
@@ -128,14 +128,14 @@ Line follow(Stores& s, bool black, NodeParams p, Value v) {
     for (auto it = played.rbegin(); it != played.rend(); ++it) {
         if (it->pass) continue;
         if (it->black)
-            undo_keyed<BLACK>(s, it->keys);
+            undo_keyed<BLACK>(t, it->keys);
         else
-            undo_keyed<WHITE>(s, it->keys);
+            undo_keyed<WHITE>(t, it->keys);
     }
     return line;
 }
 
-void fill_stores(Stores& s, const Grid& g) {
+void fill_position(Position& s, const Grid& g) {
     s.clear_board();
     s.reset_history();
     s.candidate_count = 0;
@@ -180,8 +180,8 @@ class Recorder final : public RootListener {
 }  // namespace
 
 std::optional<Grid> load_kadrelo_problem(const std::string& path, std::string& why) {
-    auto stores = std::make_unique<Stores>();
-    Stores& s = *stores;
+    const auto position = std::make_unique<Position>();
+    Position& s = *position;
     std::string printed;
     Console out = Console::to_string(printed);
     switch (load_problem(s, path.c_str(), out)) {
@@ -225,16 +225,29 @@ bool kadrelo_settings(int& threads, std::size_t& memo_bytes, std::string& error)
     return true;
 }
 
+namespace {
+
+// A search of its own position, as the problem stands, for a thread that
+// follows lines.
+struct LineSearch {
+    LineSearch(const Position& problem, const ProblemFacts& facts, SharedSearch& shared)
+        : position(problem), search(position, facts, shared) {}
+    Position position;
+    Searcher search;
+};
+
+}  // namespace
+
 Solution solve_grid(const Grid& grid, int threads, std::size_t memo_bytes) {
-    auto stores = std::make_unique<Stores>();
-    Stores& s = *stores;
-    fill_stores(s, grid);
+    auto problem = std::make_unique<Position>();
+    fill_position(*problem, grid);
     std::optional<Memo> memo;
-    if (memo_bytes == MEMO_SIZED_TO_PROBLEM) memo_bytes = memo_bytes_for(s);
-    if (memo_bytes > 0) {
-        memo.emplace(memo_bytes);
-        s.memo = &*memo;
-    }
+    if (memo_bytes == MEMO_SIZED_TO_PROBLEM) memo_bytes = memo_bytes_for(*problem);
+    if (memo_bytes > 0) memo.emplace(memo_bytes);
+    const ProblemFacts facts(*problem);
+    SharedSearch shared{memo ? &*memo : nullptr};
+    auto searcher = std::make_unique<LineSearch>(*problem, facts, shared);
+    Searcher& s = searcher->search;
 
     std::string printed;
     Console out = Console::to_string(printed);
@@ -248,7 +261,7 @@ Solution solve_grid(const Grid& grid, int threads, std::size_t memo_bytes) {
     solution.value = result;
     solution.progress = from_sjis(printed.substr(0, progress_end));
     solution.verdict = from_sjis(printed.substr(progress_end));
-    solution.target_black = s.target_colour == BLACK;
+    solution.target_black = problem->target_colour == BLACK;
 
     // The root's first moves in its order of tries, which the search reported.
     auto plan = std::make_unique<RootPlan>();
@@ -268,9 +281,9 @@ Solution solve_grid(const Grid& grid, int threads, std::size_t memo_bytes) {
         solution.moves.push_back(m);
     }
 
-    // Each first move's line on stores of its own, several at once, all
+    // Each first move's line on a position of its own, several at once, all
     // sharing the memo the root filled.
-    auto line_of = [&](Stores& own, std::size_t i) {
+    auto line_of = [&](Searcher& own, std::size_t i) {
         const FirstMove& move = first[i];
         FirstMoveResult& m = solution.moves[i];
         const NodeParams& p = move.child;
@@ -285,7 +298,7 @@ Solution solve_grid(const Grid& grid, int threads, std::size_t memo_bytes) {
     std::atomic<std::size_t> next{0};
     std::exception_ptr failure;
     std::mutex failure_mutex;
-    auto work = [&](Stores& own) {
+    auto work = [&](Searcher& own) {
         for (std::size_t i; (i = next.fetch_add(1)) < first.size();) {
             try {
                 line_of(own, i);
@@ -295,14 +308,14 @@ Solution solve_grid(const Grid& grid, int threads, std::size_t memo_bytes) {
             }
         }
     };
-    std::vector<std::unique_ptr<Stores>> others;
+    std::vector<std::unique_ptr<LineSearch>> others;
     std::vector<std::thread> workers;
     const std::size_t helpers =
         std::min(first.size(), static_cast<std::size_t>(std::max(1, threads))) -
         (first.empty() ? 0 : 1);
     for (std::size_t h = 0; h < helpers; ++h) {
-        others.push_back(std::make_unique<Stores>(s));
-        Stores* own = others.back().get();
+        others.push_back(std::make_unique<LineSearch>(*problem, facts, shared));
+        Searcher* own = &others.back()->search;
         workers.emplace_back([&work, own] { work(*own); });
     }
     work(s);

@@ -12,7 +12,7 @@ namespace {
 
 const std::string EMPTY_ROW = " . . . . . . . . . . . . .\n";
 
-std::string printed_board(const Stores& s) {
+std::string printed_board(const Position& s) {
     std::string text;
     Console out = Console::to_string(text);
     print_board(s, out);

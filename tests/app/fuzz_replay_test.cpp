@@ -37,7 +37,7 @@ std::string read_bytes(const fs::path& path) {
 // search without and with a memo; every check of the fuzz targets must hold.
 void replay(const fs::path& path) {
     SCOPED_TRACE(path.string());
-    auto s = std::make_unique<Stores>();
+    auto s = std::make_unique<Position>();
     Console silent = Console::silent();
     const LoadResult loaded = load_problem(*s, path.c_str(), silent);
     ASSERT_NE(loaded, LOAD_NOT_OPENED);

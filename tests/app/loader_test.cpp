@@ -31,10 +31,10 @@ class TempProblem {
     std::string path_;
 };
 
-// Stores left in a state that no load produces, so that every field the
+// Position left in a state that no load produces, so that every field the
 // loader must set is seen to be set.
-std::unique_ptr<Stores> dirty_stores() {
-    auto s = std::make_unique<Stores>();
+std::unique_ptr<Position> dirty_stores() {
+    auto s = std::make_unique<Position>();
     for (int p = 0; p < BOARD_CELLS; ++p) s->board[p] = BLACK;
     s->candidates[0] = 100;
     s->candidates[1] = 101;
@@ -46,7 +46,7 @@ std::unique_ptr<Stores> dirty_stores() {
     return s;
 }
 
-void expect_loaded_frame(const Stores& s) {
+void expect_loaded_frame(const Position& s) {
     EXPECT_EQ(s.history_top, 1);
     EXPECT_EQ(s.history[0], HISTORY_FLOOR);
     for (int p = 0; p < BOARD_CELLS; ++p) {

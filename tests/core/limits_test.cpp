@@ -30,6 +30,7 @@
 #include "rules/play_undo.hpp"
 #include "search/root_search.hpp"
 #include "search/search_nodes.hpp"
+#include "support/searching.hpp"
 
 namespace kadrelo::test {
 namespace {
@@ -61,8 +62,8 @@ void on_small_stack(const std::function<void()>& work) {
 // A whole-board position: `cell(row, column)` gives each point in the
 // diagram characters of the tests (X, O, . and + for an empty candidate,
 // x / o for a stone on a candidate).
-std::unique_ptr<Stores> whole_board(const std::function<char(int, int)>& cell, Point target) {
-    auto s = std::make_unique<Stores>();
+std::unique_ptr<Position> whole_board(const std::function<char(int, int)>& cell, Point target) {
+    auto s = std::make_unique<Position>();
     s->reset_history();
     for (int row = 1; row <= BOARD_SIZE; ++row) {
         for (int column = 1; column <= BOARD_SIZE; ++column) {
@@ -90,13 +91,14 @@ TEST(Limits, WalksOverAFullBoardGroup) {
     bool safe = true;
     Value result = 0;
     RootResult solved{};
+    const auto run = searching(*s);
     std::string printed;
     on_small_stack([&] {
         dead = group_is_dead<BLACK>(*s, BOTTOM_RIGHT);
         safe = target_is_safe(*s);
         Console out = Console::to_string(printed);
         ProgressLines progress(out);
-        solved = solve_problem(*s, progress);
+        solved = solve_problem(run->search, progress);
         result = solved.value;
     });
     EXPECT_TRUE(dead);
@@ -141,6 +143,7 @@ TEST(Limits, LargestCaptureAndItsUndo) {
     const auto board = s->board;
     Value result = 0;
     RootResult solved{};
+    const auto run = searching(*s);
     std::uint16_t top_after_play = 0;
     std::string printed;
     on_small_stack([&] {
@@ -149,7 +152,7 @@ TEST(Limits, LargestCaptureAndItsUndo) {
         undo_move<BLACK>(*s);
         Console out = Console::to_string(printed);
         ProgressLines progress(out);
-        solved = solve_problem(*s, progress);
+        solved = solve_problem(run->search, progress);
         result = solved.value;
     });
     EXPECT_EQ(top_after_play, 1 + 2 + 168);
@@ -179,15 +182,16 @@ TEST(Limits, DeepestLineOfMovesAndPasses) {
     const auto board = s->board;
     Value result = 0;
     RootResult solved{};
+    const auto run = searching(*s);
     std::string printed;
     on_small_stack([&] {
         Console out = Console::to_string(printed);
         ProgressLines progress(out);
-        solved = solve_problem(*s, progress);
+        solved = solve_problem(run->search, progress);
         result = solved.value;
     });
     // Evaluations happen only once all 19 eyes are filled.
-    EXPECT_GT(s->counters.evaluations, 0U);
+    EXPECT_GT(run->search.counters.evaluations, 0U);
     EXPECT_EQ(result, SCORE_FULL);
     EXPECT_EQ(s->board, board);
     EXPECT_EQ(s->history_top, 1);

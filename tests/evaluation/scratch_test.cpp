@@ -14,14 +14,14 @@
 namespace kadrelo::test {
 namespace {
 
-void fill_false_eyes_of(Stores& s, Cell colour) {
+void fill_false_eyes_of(Position& s, Cell colour) {
     if (colour == BLACK)
         fill_false_eyes<BLACK>(s);
     else
         fill_false_eyes<WHITE>(s);
 }
 
-std::int16_t count_liberties_of(Stores& s, Cell colour, Point p) {
+std::int16_t count_liberties_of(Position& s, Cell colour, Point p) {
     return colour == BLACK ? count_liberties<BLACK>(s, p) : count_liberties<WHITE>(s, p);
 }
 
@@ -78,7 +78,7 @@ struct FillCase {
     bool odd_is_opponent = false;
 };
 
-std::unique_ptr<Stores> fill_position(const FillCase& c, Cell own) {
+std::unique_ptr<Position> fill_position(const FillCase& c, Cell own) {
     const Cell opponent = own == BLACK ? WHITE : BLACK;
     auto s = position({});
     const Point q = make_point(c.row, c.column);
@@ -184,7 +184,7 @@ TEST(FalseEyeFillCandidates, EarlierFillDoesNotChangeALaterJudgement) {
 
 // A group in the corner at (13,13): the right neighbour of (12,13) is column 0
 // of row 13, and (12,12) touches two of its stones.
-std::unique_ptr<Stores> bottom_right_group(Cell colour) {
+std::unique_ptr<Position> bottom_right_group(Cell colour) {
     auto s = position({});
     for (const Point p : {make_point(12, 13), make_point(13, 12), make_point(13, 13)})
         s->board[p] = colour;

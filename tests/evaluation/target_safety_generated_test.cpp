@@ -42,7 +42,7 @@ Rc rc_of(Point p) {
     return {row_of(p), column_of(p)};
 }
 
-Grid grid_of(const Stores& s) {
+Grid grid_of(const Position& s) {
     Grid g;
     for (int row = 0; row <= BOARD_SIZE + 1; ++row)
         for (int column = 0; column <= BOARD_SIZE + 1; ++column) {
@@ -95,7 +95,7 @@ void fill(Grid& out, const Grid& board, const std::vector<Rc>& candidates, Cell 
 // The target group, with its own false eyes filled, is safe with two
 // liberties, or with one when a group of the other colour next to it has
 // fewer than two once that colour's false eyes are filled as well.
-bool reference_safe(const Stores& s) {
+bool reference_safe(const Position& s) {
     const Cell own = s.target_colour == BLACK ? BLACK : WHITE;
     const Cell opponent = own == BLACK ? WHITE : BLACK;
     const Grid board = grid_of(s);
@@ -121,7 +121,7 @@ bool reference_safe(const Stores& s) {
 
 // Takes off every group without a liberty until none is left, as no move
 // of the search leaves one on the board.
-void remove_dead_groups(Stores& s) {
+void remove_dead_groups(Position& s) {
     for (bool removed = true; removed;) {
         removed = false;
         const Grid g = grid_of(s);
@@ -140,7 +140,7 @@ void remove_dead_groups(Stores& s) {
 // empty point, its neighbours of one colour, some diagonals of the other),
 // candidates mostly on its empty points, and a target on one of its stones,
 // sometimes captured (its point emptied).
-std::unique_ptr<Stores> generate(std::mt19937& rng, bool without_dead_groups) {
+std::unique_ptr<Position> generate(std::mt19937& rng, bool without_dead_groups) {
     auto uniform = [&](int low, int high) {
         return std::uniform_int_distribution<int>(low, high)(rng);
     };
@@ -181,7 +181,7 @@ std::unique_ptr<Stores> generate(std::mt19937& rng, bool without_dead_groups) {
     return s;
 }
 
-std::string describe_problem(const Stores& s) {
+std::string describe_problem(const Position& s) {
     std::string text = diagram(s) + "target " + std::to_string(s.target) + " colour " +
                        std::to_string(s.target_colour) + ", candidates";
     for (int i = 0; i != s.candidate_count; ++i) text += " " + std::to_string(s.candidates[i]);
@@ -197,7 +197,7 @@ TEST(TargetSafetyGenerated, LeavesBoardAndHistoryAsFoundAndRepeats) {
             s->push_history(static_cast<Point>(rng() % BOARD_CELLS));
         for (Cell& cell : s->scratch_board) cell = static_cast<Cell>(rng() % 7);
         SCOPED_TRACE(describe_problem(*s));
-        const Stores before = *s;
+        const Position before = *s;
 
         const bool first = target_is_safe(*s);
         const auto scratch = s->scratch_board;

@@ -9,7 +9,7 @@
 namespace kadrelo::test {
 namespace {
 
-bool safe_with_target(Stores& s, Point target) {
+bool safe_with_target(Position& s, Point target) {
     s.target = target;
     s.target_colour = s.board[target];
     return target_is_safe(s);

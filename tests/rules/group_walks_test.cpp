@@ -16,15 +16,15 @@
 namespace kadrelo::test {
 namespace {
 
-bool has_liberty(Stores& s, Cell colour, Point p) {
+bool has_liberty(Position& s, Cell colour, Point p) {
     return colour == BLACK ? group_has_liberty<BLACK>(s, p) : group_has_liberty<WHITE>(s, p);
 }
 
-bool is_dead(Stores& s, Cell colour, Point p) {
+bool is_dead(Position& s, Cell colour, Point p) {
     return colour == BLACK ? group_is_dead<BLACK>(s, p) : group_is_dead<WHITE>(s, p);
 }
 
-void remove_if_dead(Stores& s, Cell colour, Point p) {
+void remove_if_dead(Position& s, Cell colour, Point p) {
     if (colour == BLACK)
         remove_group_if_dead<BLACK>(s, p);
     else
@@ -32,7 +32,7 @@ void remove_if_dead(Stores& s, Cell colour, Point p) {
 }
 
 // A position whose groups of interest are Black; the White run swaps colours.
-std::unique_ptr<Stores> coloured(std::initializer_list<std::string_view> rows, Cell colour) {
+std::unique_ptr<Position> coloured(std::initializer_list<std::string_view> rows, Cell colour) {
     auto s = position(rows);
     if (colour == WHITE) swap_colours(*s);
     return s;
@@ -64,7 +64,7 @@ TEST(GroupWalk, VisitsInWalkOrderAndStopsAtTheFirstLiberty) {
             const auto before = coloured(c.rows, colour);
 
             // The walk itself leaves its marks and entries for the callers.
-            auto walked = std::make_unique<Stores>(*before);
+            auto walked = std::make_unique<Position>(*before);
             EXPECT_EQ(has_liberty(*walked, colour, c.start), c.liberty);
             std::vector<Point> expected_history = history_from(*before, 0);
             expected_history.insert(expected_history.end(), c.walked.begin(), c.walked.end());
@@ -74,7 +74,7 @@ TEST(GroupWalk, VisitsInWalkOrderAndStopsAtTheFirstLiberty) {
             EXPECT_EQ(walked->board, expected_board);
 
             // The dead test on the same group restores everything.
-            auto tested = std::make_unique<Stores>(*before);
+            auto tested = std::make_unique<Position>(*before);
             EXPECT_EQ(is_dead(*tested, colour, c.start), !c.liberty);
             EXPECT_EQ(tested->board, before->board);
             EXPECT_EQ(history_from(*tested, 0), history_from(*before, 0));
@@ -116,7 +116,7 @@ TEST(GroupRemoval, EmptiesADeadGroupAndLeavesItOnTheHistoryInWalkOrder) {
             s->push_history(pt(9, 9));
             s->push_history(MOVE_SEPARATOR);
             s->push_history(pt(9, 10));
-            const auto before = std::make_unique<Stores>(*s);
+            const auto before = std::make_unique<Position>(*s);
 
             remove_if_dead(*s, colour, c.start);
 

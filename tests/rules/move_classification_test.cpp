@@ -46,7 +46,7 @@ TEST(MoveClassification, ClassesEachShape) {
             auto s = position(c.rows);
             if (colour == WHITE) swap_colours(*s);
             ASSERT_EQ(s->history_back(1), HISTORY_FLOOR);
-            const auto before = std::make_unique<Stores>(*s);
+            const auto before = std::make_unique<Position>(*s);
 
             EXPECT_EQ(classify(*s, colour, s->candidates[0]), c.expected);
             EXPECT_EQ(s->board, before->board);
@@ -59,7 +59,7 @@ TEST(MoveClassification, ClassesEachShape) {
 // ko; Black at (1,2) then takes the capturing stone back. Far away, a lone
 // White stone at (13,13) that Black can take from (13,12) as a move elsewhere.
 // Mirrored, Black takes first and White answers.
-std::unique_ptr<Stores> ko_position(Cell first) {
+std::unique_ptr<Position> ko_position(Cell first) {
     auto s = position({"+ X O", "X O .", ".", ".", ".", ".", ".", ".", ".", ".", ".",
                        ". . . . . . . . . . . . X", ". . . . . . . . . . . + O"});
     if (first == BLACK) swap_colours(*s);
@@ -76,7 +76,7 @@ TEST(KoRetake, AtOnceBlackRetakesAndWhiteMayNot) {
         play(*s, first, pt(1, 1));
         ASSERT_EQ(s->history_back(1), pt(1, 2));
 
-        const auto before = std::make_unique<Stores>(*s);
+        const auto before = std::make_unique<Position>(*s);
         EXPECT_EQ(classify(*s, second, pt(1, 2)), second == BLACK ? MOVE_KO_RETAKE : MOVE_ILLEGAL);
         EXPECT_EQ(s->board, before->board);
         EXPECT_EQ(history_from(*s, 0), history_from(*before, 0));

@@ -39,7 +39,7 @@ TEST(PlayUndo, RecordsTheMoveAndUndoRestoresIt) {
             s->push_history(MOVE_SEPARATOR);
             const Point p = s->candidates[0];
             ASSERT_NE(classify(*s, colour, p), MOVE_ILLEGAL);
-            const auto before = std::make_unique<Stores>(*s);
+            const auto before = std::make_unique<Position>(*s);
 
             play(*s, colour, p);
             std::vector<Point> expected_history = history_from(*before, 0);

@@ -89,7 +89,7 @@ enum Reason {
     REASON_COUNT,
 };
 
-Reason reference_reason(const Stores& s, Cell colour, Point p) {
+Reason reference_reason(const Position& s, Cell colour, Point p) {
     if (s.board[p] != EMPTY) return OCCUPIED;
     Board b = s.board;
     b[p] = colour;
@@ -124,9 +124,9 @@ constexpr Point PASS = 0;
 constexpr int MAX_DEPTH = 8;
 
 struct Walker {
-    Walker(Stores& stores, std::mt19937& generator) : s(stores), rng(generator) {}
+    Walker(Position& stores, std::mt19937& generator) : s(stores), rng(generator) {}
 
-    Stores& s;
+    Position& s;
     std::mt19937& rng;
     std::array<int, REASON_COUNT> reasons{};
     int capturing_plays = 0;
@@ -225,7 +225,7 @@ struct Walker {
 // Random stones on a random rectangle, at a random density; groups left
 // without a liberty are taken off, as play would have done. Candidates are the
 // empty points of the rectangle and of the ring around it, and a few stones.
-void random_position(Stores& s, std::mt19937& rng) {
+void random_position(Position& s, std::mt19937& rng) {
     auto uniform = [&rng](int low, int high) {
         return std::uniform_int_distribution<int>(low, high)(rng);
     };
@@ -258,7 +258,7 @@ void random_position(Stores& s, std::mt19937& rng) {
 
 TEST(RulesInvariants, RandomSequencesAgreeWithTheReferenceAndUndoExactly) {
     std::mt19937 rng(20240611);
-    auto s = std::make_unique<Stores>();
+    auto s = std::make_unique<Position>();
     Walker walker(*s, rng);
     for (int round = 0; round < 500 && !HasFailure(); ++round) {
         random_position(*s, rng);

@@ -25,6 +25,7 @@
 #include "search/root_search.hpp"
 #include "search/search_nodes.hpp"
 #include "support/position.hpp"
+#include "support/searching.hpp"
 
 namespace kadrelo::test {
 namespace {
@@ -33,7 +34,7 @@ enum class Shape { corner, random, ko_rich };
 
 // A problem on the top-left corner: stones at random, candidates among the
 // region's points (a few on stones), the target a stone that is not one.
-bool generate(std::mt19937& rng, Shape shape, Stores& s) {
+bool generate(std::mt19937& rng, Shape shape, Position& s) {
     const int rows = shape == Shape::random ? 5 : 4;
     const int columns = shape == Shape::random ? 6 : 5;
     const double stone_share = shape == Shape::ko_rich ? 0.75 : 0.55;
@@ -74,14 +75,17 @@ bool generate(std::mt19937& rng, Shape shape, Stores& s) {
     return true;
 }
 
-std::string solve(Stores& s, Memo* memo, bool guided = true) {
+// The output, and what the search counted into `counters`.
+std::string solve(Position& s, Memo* memo, bool guided = true, Counters* counters = nullptr) {
     const auto board = s.board;
-    s.memo = memo;
-    s.guided = guided;
+    SearchMode mode;
+    mode.guided = guided;
+    const auto run = searching(s, memo, mode);
     std::string text;
     Console out = Console::to_string(text);
     ProgressLines progress(out);
-    print_verdict(solve_problem(s, progress), out);
+    print_verdict(solve_problem(run->search, progress), out);
+    if (counters != nullptr) *counters += run->search.counters;
     EXPECT_EQ(s.board, board);
     EXPECT_EQ(s.history_top, 1);
     EXPECT_EQ(s.move_store_top, 0);
@@ -96,16 +100,17 @@ TEST(Memo, GeneratedProblemsPrintTheSameWithAndWithoutIt) {
     int solved = 0;
     for (Shape shape : {Shape::corner, Shape::random, Shape::ko_rich}) {
         for (int i = 0; i < 700; ++i) {
-            auto s = std::make_unique<Stores>();
+            auto s = std::make_unique<Position>();
             if (!generate(rng, shape, *s)) continue;
             const std::string plain = solve(*s, nullptr);
+            Counters counters;
             for (const bool guided : {false, true}) {
-                const std::string memoised = solve(*s, &memo, guided);
+                const std::string memoised = solve(*s, &memo, guided, &counters);
                 ASSERT_EQ(memoised, plain)
                     << "problem " << i << " of shape " << static_cast<int>(shape)
                     << (guided ? ", guided\n" : "\n") << diagram(*s, 5, 6);
             }
-            hits += s->counters.memo_hits;
+            hits += counters.memo_hits;
             ++solved;
         }
     }
@@ -125,31 +130,33 @@ TEST(Memo, KeyHoldsTheHistoryEntriesThatCanMatter) {
     // White has just been captured at 2-2 by a ko capture at 2-3: a retake there is
     // possible, so the newest entry belongs in the key.
     auto s = position({". X O .", "X + X O", ". X O ."}, make_point(1, 3));
-    Memo memo(std::size_t{1} << 16);
-    memo.prepare(*s);
+    const CandidateMap candidate = candidate_map(*s);
+    const auto key_at = [&](std::int16_t ko_run) {
+        return node_key(*s, BoardKey{}, candidate, WHITE, {3, 0, ko_run, 100});
+    };
     const Point ko_point = make_point(2, 2);
-    const MemoKey floor_key = memo.node_key(*s, false, {3, 0, 0, 100});
+    const MemoKey floor_key = key_at(0);
     s->push_history(make_point(2, 3));
     s->push_history(MOVE_SEPARATOR);
     s->push_history(ko_point);
-    const MemoKey retake_key = memo.node_key(*s, false, {3, 0, 0, 100});
+    const MemoKey retake_key = key_at(0);
     EXPECT_NE(retake_key.a, floor_key.a);
     EXPECT_NE(retake_key.b, floor_key.b);
 
     // A newest entry where no ko capture can be made reads like any other.
     s->history[s->history_top - 1] = make_point(5, 5);
-    const MemoKey far_key = memo.node_key(*s, false, {3, 0, 0, 100});
+    const MemoKey far_key = key_at(0);
     EXPECT_EQ(far_key.a, floor_key.a);
     EXPECT_EQ(far_key.b, floor_key.b);
 
     // With ko_run 1, the three newest entries count and the fourth does not.
     for (int i = 0; i < 6; ++i) s->push_history(static_cast<Point>(40 + i));
-    const MemoKey base = memo.node_key(*s, false, {3, 0, 1, 100});
+    const MemoKey base = key_at(1);
     s->history[s->history_top - 4] = 99;
-    const MemoKey older_changed = memo.node_key(*s, false, {3, 0, 1, 100});
+    const MemoKey older_changed = key_at(1);
     EXPECT_EQ(older_changed.a, base.a);
     s->history[s->history_top - 3] = 99;
-    const MemoKey third_changed = memo.node_key(*s, false, {3, 0, 1, 100});
+    const MemoKey third_changed = key_at(1);
     EXPECT_NE(third_changed.a, base.a);
 }
 
@@ -175,29 +182,28 @@ TEST(Memo, HelperThreadsChangeNothingThatIsPrinted) {
     int compared = 0;
     for (Shape shape : {Shape::corner, Shape::random, Shape::ko_rich}) {
         for (int i = 0; i < 120; ++i) {
-            auto s = std::make_unique<Stores>();
+            auto s = std::make_unique<Position>();
             if (!generate(rng, shape, *s)) continue;
             const std::string plain = solve(*s, nullptr);
             for (const Setting setting :
                  {Setting{2, 0}, Setting{4, 0}, Setting{4, 150}, Setting{4, 0, true}}) {
-                s->memo = &memo;
-                s->proof_numbers_from =
-                    setting.proof_numbers_everywhere ? 0 : SearchContext{}.proof_numbers_from;
+                SearchMode mode;
+                if (setting.proof_numbers_everywhere) mode.proof_numbers_from = 0;
+                const auto run = searching(*s, &memo, mode);
                 std::string text;
                 Console out = Console::to_string(text);
                 ProgressLines progress(out);
-                print_verdict(solve_problem(*s, progress, setting.threads, setting.helpers_after),
-                              out);
+                print_verdict(
+                    solve_problem(run->search, progress, setting.threads, setting.helpers_after),
+                    out);
                 ASSERT_EQ(text, plain)
                     << setting.threads << " threads after " << setting.helpers_after << " nodes\n"
                     << diagram(*s, 5, 6);
                 EXPECT_EQ(s->history_top, 1);
-                // The helpers' shared reply lives as long as they do: a later
-                // search on these stores must not write into it.
-                EXPECT_EQ(s->shared_refutation, nullptr);
-                EXPECT_EQ(s->root_question, nullptr);
+                // The helpers' window lives as long as they do: a later search
+                // by this thread must not write into it.
+                EXPECT_EQ(run->search.steering.root_question, nullptr);
             }
-            s->proof_numbers_from = SearchContext{}.proof_numbers_from;
             ++compared;
         }
     }
@@ -215,14 +221,13 @@ namespace {
 // after which its count of them wraps and the table is cleared.
 TEST(Memo, ANewProblemFindsNothingOfTheLastOne) {
     Memo memo(std::size_t{1} << 16);
-    auto s = position({"x+", "++"}, make_point(1, 1));
     const MemoKey key{0x1111'2222'3333'4444ULL, 0x5555'6666'7777'8888ULL};
     // Stored by the first problem only: when the count comes round to that
     // problem's again, only the clearing keeps it from being found.
     const MemoKey first_only{0x1111'2222'3333'4445ULL, 0x5555'6666'7777'8889ULL};
     Value value = 0;
     for (int problem = 0; problem != 1100; ++problem) {
-        memo.prepare(*s);
+        memo.prepare(3);
         EXPECT_FALSE(memo.probe(key, BLACK, Memo::Answer::ORDER_FREE, 10, 20, value))
             << "problem " << problem;
         EXPECT_FALSE(memo.probe(first_only, BLACK, Memo::Answer::ORDER_FREE, 10, 20, value))
@@ -237,9 +242,8 @@ TEST(Memo, ANewProblemFindsNothingOfTheLastOne) {
 // A small memo prepared for a problem, for tests of what one entry keeps.
 class MemoEntry : public testing::Test {
   protected:
-    void SetUp() override { memo.prepare(*s); }
+    void SetUp() override { memo.prepare(3); }
     Memo memo{std::size_t{1} << 16};
-    std::unique_ptr<Stores> s = position({"x+", "++"}, make_point(1, 1));
 };
 
 // The best move comes back as a hint where the entry does not decide the
@@ -322,9 +326,10 @@ TEST_F(MemoEntry, DecisiveFactsHoldAboveTheirDepthOnly) {
 // that holds there.
 TEST_F(MemoEntry, AChildsEntryProvesItsParentsCutOff) {
     const Point p = make_point(2, 1);
+    const BoardKey board{0x0123'4567'89ab'cdefULL, 0xfedc'ba98'7654'3210ULL};
     const auto keys = [&](Cell mover, std::int16_t depth) {
-        return std::pair{memo.quiet_child_key(*s, p, mover, depth, SCORE_FULL),
-                         memo.quiet_child_key(*s, p, mover, Memo::ANY_DEPTH, SCORE_FULL)};
+        return std::pair{quiet_child_key(board, p, mover, depth, SCORE_FULL),
+                         quiet_child_key(board, p, mover, ANY_DEPTH, SCORE_FULL)};
     };
     Value bound = 0;
     // Black moves to a White child: its value at least beta cuts.
@@ -365,10 +370,9 @@ TEST(MemoMarks, ANodeIsOwnedByTheFirstToMarkItUntilReleased) {
 }
 
 // Plays Black's first move where it is a normal move that leaves the target
-// standing, without the memo; false, with nothing played, otherwise.
-bool play_standing_first_move(Stores& s, Point first) {
+// standing; false, with nothing played, otherwise.
+bool play_standing_first_move(Position& s, Point first) {
     if (classify_move<BLACK>(s, first) != MOVE_NORMAL) return false;
-    s.memo = nullptr;
     play_move<BLACK>(s, first);
     if (s.board[s.target] != EMPTY) return true;
     undo_move<BLACK>(s);
@@ -386,7 +390,7 @@ TEST(MemoMarks, ARootChildFailingLowPrintsItsFirstRefutation) {
     int compared = 0;
     for (Shape shape : {Shape::corner, Shape::random}) {
         for (int i = 0; i < 400; ++i) {
-            auto s = std::make_unique<Stores>();
+            auto s = std::make_unique<Position>();
             if (!generate(rng, shape, *s) || s->target_colour != BLACK) continue;
             for (std::uint16_t c = 0; c != s->candidate_count; ++c) {
                 if (!play_standing_first_move(*s, s->candidates[c])) continue;
@@ -404,27 +408,30 @@ TEST(MemoMarks, ARootChildFailingLowPrintsItsFirstRefutation) {
                     undo_move<BLACK>(*s);
                     continue;
                 }
+                // One search with the memo for every window, so that the reply
+                // that last refuted the root child carries over as it does
+                // between first moves.
+                const auto run = searching(*s, &memo);
+                Searcher& t = run->search;
                 for (const Value alpha : {Value{-2}, Value{0}, Value{98}, Value{99}}) {
-                    s->memo = nullptr;
-                    const Value plain = search_white(*s, {1, 0, 0, SCORE_FULL}, alpha, SCORE_FULL);
+                    const Value plain = search_white(searching(*s)->search, {1, 0, 0, SCORE_FULL},
+                                                     alpha, SCORE_FULL);
                     if (plain > alpha) continue;
                     for (const Point busy : replies) {
-                        s->memo = &memo;
-                        memo.prepare(*s);
-                        s->board_key = Memo::board_key_of(*s);
-                        const MemoKey keys = play_keyed<WHITE>(*s, busy);
-                        const MemoKey busy_key = memo.node_key(*s, true, {2, 0, 0, SCORE_FULL});
-                        undo_keyed<WHITE>(*s, keys);
+                        memo.prepare(run->facts.empties);
+                        const MemoKey keys = play_keyed<WHITE>(t, busy);
+                        const MemoKey busy_key = node_key(*s, t.board_key, run->facts.candidate,
+                                                          BLACK, {2, 0, 0, SCORE_FULL});
+                        undo_keyed<WHITE>(t, keys);
                         ASSERT_EQ(memo.claim(busy_key), Memo::Claim::OWNED);
-                        s->spread = true;
-                        const Value value = search_root_child(*s, {1, 0, 0, SCORE_FULL}, alpha);
-                        s->spread = false;
+                        run->shared.spread = true;
+                        const Value value = search_root_child(t, {1, 0, 0, SCORE_FULL}, alpha);
+                        run->shared.spread = false;
                         memo.release(busy_key);
                         ASSERT_EQ(value, plain) << "alpha " << alpha << "\n" << diagram(*s, 5, 6);
                         ++compared;
                     }
                 }
-                s->memo = nullptr;
                 undo_move<BLACK>(*s);
             }
         }
@@ -432,21 +439,27 @@ TEST(MemoMarks, ARootChildFailingLowPrintsItsFirstRefutation) {
     EXPECT_GT(compared, 100);
 }
 
-// The root children of generated corner problems, with the proof-number
-// search on every size: check(s, plain) runs on each standing first move
-// (played), `plain` its value by the plain search, and returns how many
-// checks it made, until there are `wanted` or one fails.
+// The proof-number search on problems of every size.
+SearchMode proof_numbers_everywhere() {
+    SearchMode mode;
+    mode.proof_numbers_from = 0;
+    return mode;
+}
+
+// The root children of generated corner problems: check(s, plain) runs on
+// each standing first move (played), `plain` its value by the plain search,
+// and returns how many checks it made, until there are `wanted` or one fails.
 template <typename Check>
 int check_corner_root_children(unsigned seed, int wanted, Check check) {
     std::mt19937 rng(seed);
     int checked = 0;
     for (int i = 0; i < 300 && checked < wanted; ++i) {
-        auto s = std::make_unique<Stores>();
+        auto s = std::make_unique<Position>();
         if (!generate(rng, Shape::corner, *s)) continue;
-        s->proof_numbers_from = 0;
         for (std::uint16_t c = 0; c != s->candidate_count && checked < wanted; ++c) {
             if (!play_standing_first_move(*s, s->candidates[c])) continue;
-            const Value plain = search_white(*s, {1, 0, 0, SCORE_FULL}, SCORE_FAIL, SCORE_FULL);
+            const Value plain =
+                search_white(searching(*s)->search, {1, 0, 0, SCORE_FULL}, SCORE_FAIL, SCORE_FULL);
             checked += check(*s, plain);
             undo_move<BLACK>(*s);
             if (testing::Test::HasFailure()) return checked;
@@ -463,41 +476,40 @@ int check_corner_root_children(unsigned seed, int wanted, Check check) {
 // turns among their children), and the reply's own node.
 TEST(MemoMarks, TheProofNumberSearchSettlesNodesWhoseChildrenStayMarked) {
     Memo memo(std::size_t{1} << 20);
-    const int compared = check_corner_root_children(91, 150, [&](Stores& s, Value plain) {
-        s.memo = &memo;
-        memo.prepare(s);
-        s.board_key = Memo::board_key_of(s);
+    const int compared = check_corner_root_children(91, 150, [&](Position& s, Value plain) {
+        const auto run = searching(s, &memo, proof_numbers_everywhere());
+        Searcher& t = run->search;
+        memo.prepare(run->facts.empties);
         std::vector<MemoKey> marked;
-        const auto mark = [&](bool black_to_move, std::int16_t depth) {
-            const MemoKey key = memo.node_key(s, black_to_move, {depth, 0, 0, SCORE_FULL});
+        const auto mark = [&](std::int16_t depth) {
+            const MemoKey key =
+                node_key(s, t.board_key, run->facts.candidate, BLACK, {depth, 0, 0, SCORE_FULL});
             if (memo.claim(key) == Memo::Claim::OWNED) marked.push_back(key);
         };
         for (std::uint16_t r = 0; r != s.candidate_count; ++r) {
             const Point reply = s.candidates[r];
             if (classify_move<WHITE>(s, reply) != MOVE_NORMAL) continue;
-            const MemoKey reply_keys = play_keyed<WHITE>(s, reply);
-            mark(true, 2);
+            const MemoKey reply_keys = play_keyed<WHITE>(t, reply);
+            mark(2);
             for (std::uint16_t b = 0; b != s.candidate_count; ++b) {
                 const Point p = s.candidates[b];
                 if (classify_move<BLACK>(s, p) != MOVE_NORMAL) continue;
-                const MemoKey keys = play_keyed<BLACK>(s, p);
+                const MemoKey keys = play_keyed<BLACK>(t, p);
                 for (std::uint16_t w = 0; w != s.candidate_count; ++w) {
                     const Point q = s.candidates[w];
                     if (classify_move<WHITE>(s, q) != MOVE_NORMAL) continue;
-                    const MemoKey below = play_keyed<WHITE>(s, q);
-                    mark(true, 4);
-                    undo_keyed<WHITE>(s, below);
+                    const MemoKey below = play_keyed<WHITE>(t, q);
+                    mark(4);
+                    undo_keyed<WHITE>(t, below);
                 }
-                undo_keyed<BLACK>(s, keys);
+                undo_keyed<BLACK>(t, keys);
             }
-            undo_keyed<WHITE>(s, reply_keys);
+            undo_keyed<WHITE>(t, reply_keys);
         }
-        s.spread = true;
-        const Value value = search_white(s, {1, 0, 0, SCORE_FULL}, SCORE_FAIL, SCORE_FULL);
-        s.spread = false;
+        run->shared.spread = true;
+        const Value value = search_white(t, {1, 0, 0, SCORE_FULL}, SCORE_FAIL, SCORE_FULL);
         for (const MemoKey& key : marked) memo.release(key);
         EXPECT_EQ(value, plain) << diagram(s, 5, 6);
-        s.memo = nullptr;
         return 1;
     });
     EXPECT_GE(compared, 150);
@@ -512,48 +524,46 @@ TEST(MemoMarks, TheProofNumberSearchSettlesNodesWhoseChildrenStayMarked) {
 TEST(MemoQuestion, ASearchAnsweredElsewhereUnwindsAndStoresNothing) {
     Memo memo(std::size_t{1} << 20);
     // The node that a normal White reply and a normal Black move lead to.
-    const auto node_below = [&](Stores& s, MemoKey& key) {
+    const auto node_below = [&](Searching& run, MemoKey& key) {
+        Searcher& t = run.search;
+        const Position& s = t.position;
         for (std::uint16_t r = 0; r != s.candidate_count; ++r) {
             const Point reply = s.candidates[r];
-            if (classify_move<WHITE>(s, reply) != MOVE_NORMAL) continue;
-            const MemoKey reply_keys = play_keyed<WHITE>(s, reply);
+            if (classify_move<WHITE>(t.position, reply) != MOVE_NORMAL) continue;
+            const MemoKey reply_keys = play_keyed<WHITE>(t, reply);
             bool found = false;
             for (std::uint16_t b = 0; b != s.candidate_count && !found; ++b) {
                 const Point p = s.candidates[b];
-                if (classify_move<BLACK>(s, p) != MOVE_NORMAL) continue;
-                const MemoKey keys = play_keyed<BLACK>(s, p);
-                key = memo.node_key(s, false, {3, 0, 0, SCORE_FULL});
-                undo_keyed<BLACK>(s, keys);
+                if (classify_move<BLACK>(t.position, p) != MOVE_NORMAL) continue;
+                const MemoKey keys = play_keyed<BLACK>(t, p);
+                key = node_key(s, t.board_key, run.facts.candidate, WHITE, {3, 0, 0, SCORE_FULL});
+                undo_keyed<BLACK>(t, keys);
                 found = true;
             }
-            undo_keyed<WHITE>(s, reply_keys);
+            undo_keyed<WHITE>(t, reply_keys);
             if (found) return true;
         }
         return false;
     };
     int unwound = 0;
-    const int compared = check_corner_root_children(57, 400, [&](Stores& s, Value plain) {
+    const int compared = check_corner_root_children(57, 400, [&](Position& s, Value plain) {
         int checked = 0;
         for (const Value at : {Value{-1}, Value{0}}) {
-            s.memo = &memo;
-            memo.prepare(s);
-            s.board_key = Memo::board_key_of(s);
+            const auto run = searching(s, &memo, proof_numbers_everywhere());
+            Searcher& t = run->search;
+            memo.prepare(run->facts.empties);
             MemoKey question;
-            if (!node_below(s, question)) {
-                s.memo = nullptr;
-                break;
-            }
-            s.question = {question, at, true};
-            s.spread = true;
-            search_white(s, {1, 0, 0, SCORE_FULL}, at, static_cast<Value>(at + 1));
-            unwound += s.answered_elsewhere;
-            s.answered_elsewhere = false;
-            s.question.asked = false;
-            s.spread = false;
-            EXPECT_EQ(search_white(s, {1, 0, 0, SCORE_FULL}, SCORE_FAIL, SCORE_FULL), plain)
+            if (!node_below(*run, question)) break;
+            t.steering.question = {question, at, true};
+            run->shared.spread = true;
+            search_white(t, {1, 0, 0, SCORE_FULL}, at, static_cast<Value>(at + 1));
+            unwound += t.steering.answered_elsewhere;
+            t.steering.answered_elsewhere = false;
+            t.steering.question.asked = false;
+            run->shared.spread = false;
+            EXPECT_EQ(search_white(t, {1, 0, 0, SCORE_FULL}, SCORE_FAIL, SCORE_FULL), plain)
                 << "at " << at << "\n"
                 << diagram(s, 5, 6);
-            s.memo = nullptr;
             ++checked;
         }
         return checked;
@@ -575,51 +585,58 @@ class NodeBudget final : public NodeAlarm {
     std::atomic<bool> over{false};
 };
 
-// The budget's stop and alarm on the stores while it lives.
+// The budget's stop and alarm on a search while it lives.
 class BudgetOn {
   public:
-    BudgetOn(Stores& s, NodeBudget& budget, std::uint64_t nodes) : s_(s), budget_(budget) {
+    BudgetOn(Searcher& t, NodeBudget& budget, std::uint64_t nodes) : t_(t), budget_(budget) {
         budget.over.store(false, std::memory_order_relaxed);
-        s.stop = &budget.over;
-        s.alarm = &budget;
-        s.alarm_at = s.counters.nodes + nodes;
+        t.steering.stop = &budget.over;
+        t.steering.alarm = &budget;
+        t.steering.alarm_at = t.counters.nodes + nodes;
     }
     ~BudgetOn() {
-        s_.stop = nullptr;
-        s_.alarm = nullptr;
-        s_.alarm_at = UINT64_MAX;
+        t_.steering.stop = nullptr;
+        t_.steering.alarm = nullptr;
+        t_.steering.alarm_at = UINT64_MAX;
     }
     BudgetOn(const BudgetOn&) = delete;
     BudgetOn& operator=(const BudgetOn&) = delete;
     bool over() const { return budget_.over.load(std::memory_order_relaxed); }
 
   private:
-    Stores& s_;
+    Searcher& t_;
     NodeBudget& budget_;
 };
 
+SearchMode mode_of(bool guided, bool thresholds, bool proof_numbers) {
+    SearchMode mode;
+    mode.guided = guided;
+    mode.method = !thresholds     ? Method::ALPHA_BETA
+                  : proof_numbers ? Method::PROOF_NUMBERS
+                                  : Method::THRESHOLDS;
+    return mode;
+}
+
 // The output, or nothing when the search ran over `budget` nodes.
-std::optional<std::string> solve_within(Stores& s, Memo& memo, bool guided, bool thresholds,
+// The output, or nothing when the search ran over `budget` nodes; `nodes`
+// gets the nodes it took.
+std::optional<std::string> solve_within(Position& s, Memo& memo, bool guided, bool thresholds,
                                         int threads, std::uint64_t budget,
-                                        bool proof_numbers = true) {
+                                        bool proof_numbers = true, std::uint64_t* nodes = nullptr) {
     NodeBudget stop;
-    s.memo = &memo;
-    s.guided = guided;
-    s.thresholds = thresholds;
-    s.proof_numbers = proof_numbers;
+    const auto run = searching(s, &memo, mode_of(guided, thresholds, proof_numbers));
     std::string text;
     bool over;
     {
-        const BudgetOn on(s, stop, budget);
+        const BudgetOn on(run->search, stop, budget);
         Console out = Console::to_string(text);
         ProgressLines progress(out);
-        print_verdict(solve_problem(s, progress, threads, threads > 1 ? 0 : HELPERS_AFTER_NODES),
-                      out);
+        print_verdict(
+            solve_problem(run->search, progress, threads, threads > 1 ? 0 : HELPERS_AFTER_NODES),
+            out);
         over = on.over();
     }
-    s.guided = true;
-    s.thresholds = true;
-    s.proof_numbers = true;
+    if (nodes != nullptr) *nodes = run->search.counters.nodes;
     if (over) return std::nullopt;
     return text;
 }
@@ -629,7 +646,7 @@ std::optional<std::string> solve_within(Stores& s, Memo& memo, bool guided, bool
 // moves are captures, kos or illegal, so that some such problems are settled
 // within a few ten thousand nodes. (With 15 or more empty points, hardly any
 // generated problem is settled within a million.)
-bool generate_dense(std::mt19937& rng, Stores& s) {
+bool generate_dense(std::mt19937& rng, Position& s) {
     std::uniform_int_distribution<int> rows_of(5, 7), columns_of(6, 8);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     const int rows = rows_of(rng);
@@ -669,7 +686,7 @@ struct GroupFacts {
     bool outside_liberty = false;
 };
 
-GroupFacts group_facts(const Stores& s, Point p, const std::vector<bool>& candidate) {
+GroupFacts group_facts(const Position& s, Point p, const std::vector<bool>& candidate) {
     const Cell colour = s.board[p];
     std::vector<bool> seen(BOARD_STORE_CELLS, false);
     std::vector<Point> stack{p};
@@ -703,7 +720,7 @@ GroupFacts group_facts(const Stores& s, Point p, const std::vector<bool>& candid
 // empty point of the region is a candidate. So many moves are illegal for
 // one side that a good share of these problems of 15 to 22 empty points is
 // settled within a few hundred thousand nodes (hardly any larger one is).
-bool generate_walled_group(std::mt19937& rng, Stores& s) {
+bool generate_walled_group(std::mt19937& rng, Position& s) {
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     const auto between = [&rng](int low, int high) {
         return std::uniform_int_distribution<int>(low, high)(rng);
@@ -813,7 +830,7 @@ TEST(ThresholdSearch, RealSizedProblemsPrintTheSameAsThePlainSearch) {
     int fewest = CANDIDATE_CAPACITY;
     int most = 0;
     while (compared < WANTED && tried < TRIES) {
-        auto s = std::make_unique<Stores>();
+        auto s = std::make_unique<Position>();
         if (!generate_walled_group(rng, *s)) continue;
         ++tried;
         const std::optional<std::string> plain = solve_within(*s, memo, false, false, 1, BUDGET);
@@ -844,15 +861,14 @@ TEST(ProofNumberSearch, TakesPartOnRealSizedProblems) {
     Memo memo(std::size_t{1} << 22);
     bool differs = false;
     for (int tried = 0; !differs && tried < 100;) {
-        auto s = std::make_unique<Stores>();
+        auto s = std::make_unique<Position>();
         if (!generate_walled_group(rng, *s)) continue;
         ++tried;
         std::uint64_t nodes[2];
         bool within = true;
         for (const bool proof_numbers : {false, true}) {
-            const std::uint64_t before = s->counters.nodes;
-            within = within && solve_within(*s, memo, true, true, 1, 100000, proof_numbers);
-            nodes[proof_numbers] = s->counters.nodes - before;
+            within = within && solve_within(*s, memo, true, true, 1, 100000, proof_numbers,
+                                            &nodes[proof_numbers]);
         }
         differs = within && nodes[0] != nodes[1];
     }
@@ -877,43 +893,44 @@ TEST(ProofNumberSearch, AStoppedSearchStoresNothingItDidNotProve) {
     Memo memo(std::size_t{1} << 22);
     NodeBudget stop;
     // The root child's value, or nothing once the search ran `budget` nodes.
-    const auto search_within = [&](Stores& s, std::uint64_t budget) -> std::optional<Value> {
-        const BudgetOn on(s, stop, budget);
-        const Value value = search_white(s, {1, 0, 0, SCORE_FULL}, SCORE_FAIL, SCORE_FULL);
+    const auto search_within = [&](Searcher& t, std::uint64_t budget) -> std::optional<Value> {
+        const BudgetOn on(t, stop, budget);
+        const Value value = search_white(t, {1, 0, 0, SCORE_FULL}, SCORE_FAIL, SCORE_FULL);
         if (on.over()) return std::nullopt;
         return value;
     };
-    // A fresh search of the root child, with or without the proof numbers.
-    const auto fresh = [&](Stores& s, bool proof_numbers, std::uint64_t budget) {
-        memo.prepare(s);
-        s.board_key = Memo::board_key_of(s);
-        s.proof_numbers = proof_numbers;
-        return search_within(s, budget);
+    // A fresh search of the root child (the memo and its proof table
+    // emptied), with or without the proof numbers.
+    const auto fresh = [&](Searcher& t, bool proof_numbers, std::uint64_t budget) {
+        memo.prepare(t.facts.empties);
+        t.mode.method = proof_numbers ? Method::PROOF_NUMBERS : Method::THRESHOLDS;
+        return search_within(t, budget);
     };
+    SearchMode leaves_at_two;
+    leaves_at_two.proof_leaf_depth = 2;
     int compared = 0;
     for (int tried = 0; compared < WANTED && tried < 40;) {
-        auto s = std::make_unique<Stores>();
+        auto s = std::make_unique<Position>();
         if (!generate_walled_group(rng, *s)) continue;
         ++tried;
-        s->proof_leaf_depth = 2;
         for (std::uint16_t c = 0; c != s->candidate_count && compared < WANTED; ++c) {
             if (!play_standing_first_move(*s, s->candidates[c])) continue;
-            s->memo = &memo;
-            const std::optional<Value> plain = fresh(*s, false, BUDGET);
-            const std::uint64_t before = s->counters.nodes;
-            const bool settled = plain && fresh(*s, true, BUDGET);
-            const std::uint64_t nodes = s->counters.nodes - before;
+            const auto run = searching(*s, &memo, leaves_at_two);
+            Searcher& t = run->search;
+            const std::optional<Value> plain = fresh(t, false, BUDGET);
+            const std::uint64_t before = t.counters.nodes;
+            const bool settled = plain && fresh(t, true, BUDGET);
+            const std::uint64_t nodes = t.counters.nodes - before;
             // Stopped a third and two thirds of the way, then asked again.
             for (std::uint64_t part = 1; settled && nodes >= 1000 && part != 3; ++part) {
                 // (The history of cut-offs that the first search left may
                 // make it shorter.)
-                if (fresh(*s, true, part * nodes / 3)) continue;
-                ASSERT_EQ(search_within(*s, 10 * BUDGET), plain)
+                if (fresh(t, true, part * nodes / 3)) continue;
+                ASSERT_EQ(search_within(t, 10 * BUDGET), plain)
                     << "stopped after " << part * nodes / 3 << " of " << nodes << " nodes\n"
                     << diagram(*s, 8, 13);
                 ++compared;
             }
-            s->memo = nullptr;
             undo_move<BLACK>(*s);
         }
     }
@@ -929,7 +946,7 @@ TEST(GuidedSearch, LargerProblemsPrintTheSameAsWithThePlainOrder) {
     int compared = 0;
     int tried = 0;
     while (compared < 15 && tried < 120) {
-        auto s = std::make_unique<Stores>();
+        auto s = std::make_unique<Position>();
         if (!generate_dense(rng, *s)) continue;
         ++tried;
         const std::optional<std::string> plain = solve_within(*s, memo, false, true, 1, 60000);
@@ -980,15 +997,14 @@ TEST(MemoSize, GrowsWithTheCandidatesWithinItsBounds) {
 }
 
 std::string solve_file(const char* name, Memo* memo, int threads) {
-    auto s = std::make_unique<Stores>();
+    auto s = std::make_unique<Position>();
     Console quiet = Console::silent();
     const std::string path = std::string(KADRELO_SOURCE_DIR) + "/bench/problems/" + name + ".txt";
     EXPECT_EQ(load_problem(*s, path.c_str(), quiet), LOAD_VALID) << path;
-    s->memo = memo;
     std::string text;
     Console out = Console::to_string(text);
     ProgressLines progress(out);
-    print_verdict(solve_problem(*s, progress, threads, 0), out);
+    print_verdict(solve_problem(searching(*s, memo)->search, progress, threads, 0), out);
     return text;
 }
 

@@ -21,6 +21,7 @@
 #include "search/root_search.hpp"
 #include "search/search_nodes.hpp"
 #include "support/position.hpp"
+#include "support/searching.hpp"
 
 namespace kadrelo::test {
 namespace {
@@ -28,7 +29,7 @@ namespace {
 // The unpruned value of a node; gives up (over_budget) after `budget` nodes.
 class Minimax {
   public:
-    Minimax(Stores& s, long budget) : s_(s), budget_(budget) {}
+    Minimax(Position& s, long budget) : s_(s), budget_(budget) {}
 
     bool over_budget() const { return nodes_ > budget_; }
 
@@ -103,7 +104,7 @@ class Minimax {
         return best;
     }
 
-    Stores& s_;
+    Position& s_;
     long budget_;
     long nodes_ = 0;
 };
@@ -118,7 +119,7 @@ struct FirstMove {
 // The root's order: normal moves before ko captures, more empty neighbours
 // first, ties to the entry nearest the start, the last entry moving into the
 // tried one's slot.
-std::vector<FirstMove> first_moves(Stores& s) {
+std::vector<FirstMove> first_moves(Position& s) {
     std::vector<Point> points;
     std::vector<int> scores;
     int ko_count = 0;
@@ -161,8 +162,8 @@ class Generator {
     int below(int n) { return static_cast<int>(rng_() % static_cast<unsigned>(n)); }
 
     // kind 0: a corner; 1: an open region in the middle; 2: ko shapes.
-    std::unique_ptr<Stores> problem(int kind) {
-        auto s = std::make_unique<Stores>();
+    std::unique_ptr<Position> problem(int kind) {
+        auto s = std::make_unique<Position>();
         for (;;) {
             set_position(*s, {});
             Region r = kind == 0 ? Region{1, 1, 3 + below(3), 3 + below(3)}
@@ -220,7 +221,7 @@ class Generator {
   private:
     // The playing points next to the group at p (its liberties and the
     // stones around it).
-    static std::vector<Point> group_neighbours(const Stores& s, Point p) {
+    static std::vector<Point> group_neighbours(const Position& s, Point p) {
         std::vector<Point> group{p}, around;
         for (std::size_t i = 0; i < group.size(); ++i)
             for (const int side : NEIGHBOURS) {
@@ -241,7 +242,7 @@ class Generator {
 
     // A ko shape of either colour and orientation somewhere in the region:
     // the capturing point and the lone stone's point become candidates.
-    void stamp_ko(Stores& s, const Region& r, std::vector<Point>& chosen) {
+    void stamp_ko(Position& s, const Region& r, std::vector<Point>& chosen) {
         const bool horizontal = below(2) != 0;
         const int height = horizontal ? 3 : 4;
         const int width = horizontal ? 4 : 3;
@@ -339,21 +340,23 @@ std::unique_ptr<Memo> make_memo(bool with_memo) {
 
 // The root on one problem: its order of first moves, the values it prints
 // and its answer. False when the minimax ran over its budget.
-struct Method {
+struct SearchKind {
     bool guided = true;
     bool thresholds = true;
     // The proof-number search on problems of every size, not just large ones.
     bool proof_numbers_everywhere = false;
 };
 
-void set_method(Stores& s, const Method& method) {
-    s.guided = method.guided;
-    s.thresholds = method.thresholds;
-    s.proof_numbers_from = method.proof_numbers_everywhere ? 0 : SearchContext{}.proof_numbers_from;
+SearchMode mode_of(const SearchKind& method) {
+    SearchMode mode;
+    mode.guided = method.guided;
+    mode.method = method.thresholds ? kadrelo::Method::PROOF_NUMBERS : kadrelo::Method::ALPHA_BETA;
+    if (method.proof_numbers_everywhere) mode.proof_numbers_from = 0;
+    return mode;
 }
 
-bool check_root(Stores& s, bool with_memo, Method method, int threads) {
-    const Stores original = s;
+bool check_root(Position& s, bool with_memo, SearchKind method, int threads) {
+    const Position original = s;
     const std::vector<FirstMove> order = first_moves(s);
     std::vector<Value> truth;
     for (const FirstMove& m : order) {
@@ -365,14 +368,11 @@ bool check_root(Stores& s, bool with_memo, Method method, int threads) {
     }
 
     const auto memo = make_memo(with_memo);
-    s.memo = memo.get();
-    set_method(s, method);
     std::string text;
     Console out = Console::to_string(text);
     ProgressLines progress(out);
-    const RootResult result =
-        solve_problem(s, progress, threads, 0);  // helpers from the first node
-    s.memo = nullptr;
+    const RootResult result = solve_problem(searching(s, memo.get(), mode_of(method))->search,
+                                            progress, threads, 0);  // helpers from the first node
     EXPECT_EQ(s.board, original.board);
     EXPECT_EQ(s.history_top, original.history_top);
     EXPECT_EQ(s.move_store_top, original.move_store_top);
@@ -407,7 +407,7 @@ bool check_root(Stores& s, bool with_memo, Method method, int threads) {
 // A node inside a search: up to four random moves played from the problem
 // position (so the history holds records and retakes can occur), then
 // random parameters and windows. False when over budget.
-bool check_inner_node(Stores& s, Generator& g, bool with_memo, Method method) {
+bool check_inner_node(Position& s, Generator& g, bool with_memo, SearchKind method) {
     static constexpr Value CAPS[] = {100, 99, 98, 97, 95, 63};
     const Cell side = g.below(2) ? BLACK : WHITE;
     // Half the time twelve older entries lie below the line (candidate points
@@ -457,9 +457,8 @@ bool check_inner_node(Stores& s, Generator& g, bool with_memo, Method method) {
     }
     const bool within_budget = !values.empty();
     const auto memo = make_memo(with_memo);
-    if (memo) memo->prepare(s);
-    s.memo = memo.get();
-    set_method(s, method);
+    if (memo) memo->prepare(empty_candidates(s));
+    const auto run = searching(s, memo.get(), mode_of(method));
     for (const auto& [d, v] : values) {
         SCOPED_TRACE("side " + std::to_string(side) + " depth " + std::to_string(d) + " passes " +
                      std::to_string(passes) + " ko_run " + std::to_string(ko_run) + " cap " +
@@ -467,12 +466,12 @@ bool check_inner_node(Stores& s, Generator& g, bool with_memo, Method method) {
         for (const auto& [alpha, beta] : windows_around(v, g)) {
             const Value a = static_cast<Value>(alpha);
             const Value b = static_cast<Value>(beta);
-            const Value r = side == BLACK ? search_black(s, {d, passes, ko_run, cap}, a, b)
-                                          : search_white(s, {d, passes, ko_run, cap}, a, b);
+            const Value r = side == BLACK
+                                ? search_black(run->search, {d, passes, ko_run, cap}, a, b)
+                                : search_white(run->search, {d, passes, ko_run, cap}, a, b);
             expect_guarantee(v, r, alpha, beta);
         }
     }
-    s.memo = nullptr;
     while (!played.empty()) {
         played.back() == BLACK ? undo_move<BLACK>(s) : undo_move<WHITE>(s);
         played.pop_back();
@@ -485,7 +484,7 @@ struct Setting {
     int kind;  // of generated problem
     bool with_memo;
     int threads;
-    Method method = {};
+    SearchKind method = {};
 };
 
 // Generates problems of one kind until `wanted` have been checked, skipping
@@ -520,7 +519,7 @@ void PrintTo(const Setting& s, std::ostream* os) {
 class RootReferenceTest : public testing::TestWithParam<Setting> {};
 
 TEST_P(RootReferenceTest, MatchesPlainMinimax) {
-    run_checks(GetParam().kind, 20240, 600, [](Stores& s, Generator&) {
+    run_checks(GetParam().kind, 20240, 600, [](Position& s, Generator&) {
         return check_root(s, GetParam().with_memo, GetParam().method, GetParam().threads);
     });
 }
@@ -540,7 +539,7 @@ INSTANTIATE_TEST_SUITE_P(
 class InnerNodeReferenceTest : public testing::TestWithParam<Setting> {};
 
 TEST_P(InnerNodeReferenceTest, KeepsTheWindowGuarantee) {
-    run_checks(GetParam().kind, 777, 1000, [](Stores& s, Generator& g) {
+    run_checks(GetParam().kind, 777, 1000, [](Position& s, Generator& g) {
         return check_inner_node(s, g, GetParam().with_memo, GetParam().method);
     });
 }

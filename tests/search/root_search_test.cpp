@@ -13,6 +13,7 @@
 #include "search/search_nodes.hpp"
 #include "support/position.hpp"
 #include "support/process.hpp"
+#include "support/searching.hpp"
 
 namespace kadrelo::test {
 namespace {
@@ -27,11 +28,11 @@ struct Solved {
     std::string text;  // progress lines and verdict, Shift_JIS
 };
 
-Solved solve(Stores& s) {
+Solved solve(Position& s) {
     Solved run;
     Console out = Console::to_string(run.text);
     ProgressLines progress(out);
-    const RootResult result = solve_problem(s, progress);
+    const RootResult result = solve_problem(searching(s)->search, progress);
     run.result = result.value;
     run.answer = result.answer;
     print_verdict(result, out);
@@ -45,8 +46,8 @@ std::string examined(const std::string& point, int value) {
 
 TEST(RootSearchTest, NoLegalFirstMove) {
     // Every candidate holds a stone; or the only candidate is suicide for Black.
-    std::unique_ptr<Stores> problems[] = {position({"xoO"}, at(1, 3)),
-                                          position({"+O", "OO"}, at(2, 2))};
+    std::unique_ptr<Position> problems[] = {position({"xoO"}, at(1, 3)),
+                                            position({"+O", "OO"}, at(2, 2))};
     for (auto& s : problems) {
         const Solved run = solve(*s);
         EXPECT_EQ(run.result, SCORE_FAIL);
@@ -91,7 +92,8 @@ TEST(RootSearchTest, LoneKoCaptureStartsTheRunAtOne) {
 
     // Started at 0, the same fight ends in Black's failure.
     play_move<BLACK>(*s, at(2, 4));
-    EXPECT_EQ(search_white(*s, {1, 0, 0, SCORE_FIRST_KO}, -2, SCORE_FULL), SCORE_FAIL);
+    EXPECT_EQ(search_white(searching(*s)->search, {1, 0, 0, SCORE_FIRST_KO}, -2, SCORE_FULL),
+              SCORE_FAIL);
 }
 
 // With two ko captures among the first moves the run starts at 0. Here the
@@ -109,7 +111,8 @@ TEST(RootSearchTest, TwoKoCapturesStartTheRunAtZero) {
     // Started at 1, the fourth ko move would end the fight in a repetition
     // judged against Black.
     play_move<BLACK>(*s, at(4, 4));
-    EXPECT_EQ(search_white(*s, {1, 0, 1, SCORE_FIRST_KO}, -2, SCORE_FULL), SCORE_FAIL);
+    EXPECT_EQ(search_white(searching(*s)->search, {1, 0, 1, SCORE_FIRST_KO}, -2, SCORE_FULL),
+              SCORE_FAIL);
 }
 
 }  // namespace

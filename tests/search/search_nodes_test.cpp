@@ -12,6 +12,7 @@
 #include "rules/play_undo.hpp"
 #include "search/memo.hpp"
 #include "support/position.hpp"
+#include "support/searching.hpp"
 
 namespace kadrelo::test {
 namespace {
@@ -27,15 +28,19 @@ struct Call {
     Value beta = SCORE_FULL;
 };
 
-// Runs one node and checks that it gives back the board, the history (top
-// and every entry below it) and move_store_top exactly as it found them.
-Value search(Stores& s, Side side, const Call& c) {
+// Runs one node, with the memo if one is given, and checks that it gives
+// back the board, the history (top and every entry below it) and
+// move_store_top exactly as it found them; `counters` gets what it counted.
+Value search(Position& s, Side side, const Call& c, Memo* memo = nullptr,
+             Counters* counters = nullptr) {
     const auto board = s.board;
     const std::vector<Point> history(s.history.begin(), s.history.begin() + s.history_top);
     const auto move_store_top = s.move_store_top;
     const NodeParams node{c.depth, c.passes, c.ko_run, c.cap};
-    const Value value = side == Side::Black ? search_black(s, node, c.alpha, c.beta)
-                                            : search_white(s, node, c.alpha, c.beta);
+    const auto run = searching(s, memo);
+    const Value value = side == Side::Black ? search_black(run->search, node, c.alpha, c.beta)
+                                            : search_white(run->search, node, c.alpha, c.beta);
+    if (counters != nullptr) *counters = run->search.counters;
     EXPECT_EQ(s.board, board);
     EXPECT_EQ(std::vector<Point>(s.history.begin(), s.history.begin() + s.history_top), history);
     EXPECT_EQ(s.move_store_top, move_store_top);
@@ -47,7 +52,7 @@ constexpr Point at(int row, int column) {
 }
 
 // Pushes entries on the history, oldest first, as if moves had recorded them.
-void push_entries(Stores& s, std::initializer_list<Point> entries) {
+void push_entries(Position& s, std::initializer_list<Point> entries) {
     for (const Point p : entries) s.push_history(p);
 }
 
@@ -56,40 +61,40 @@ constexpr Point FILLER[] = {at(12, 1), at(12, 2), at(12, 3), at(12, 4),  at(12, 
                             at(12, 7), at(12, 8), at(12, 9), at(12, 10), at(12, 11)};
 constexpr Point NEWEST = at(13, 13);
 
-void push_repetition(Stores& s, bool repeated) {
+void push_repetition(Position& s, bool repeated) {
     for (const Point p : FILLER) s.push_history(p);
     s.push_history(repeated ? FILLER[0] : NEWEST);
 }
 
 // --- Fixtures: a target in the middle, one open candidate in the corner.
 
-std::unique_ptr<Stores> lone_black_target() {
+std::unique_ptr<Position> lone_black_target() {
     return position({"+", "", "", "", "....X"}, at(5, 5));  // four liberties: safe
 }
-std::unique_ptr<Stores> lone_white_target() {
+std::unique_ptr<Position> lone_white_target() {
     return position({"+", "", "", "", "....O"}, at(5, 5));
 }
 // A White corner stone in atari whose Black neighbour has two liberties: not safe.
-std::unique_ptr<Stores> white_target_in_atari() {
+std::unique_ptr<Position> white_target_in_atari() {
     return position({"OX", "+"}, at(1, 1));
 }
-std::unique_ptr<Stores> black_target_in_atari() {
+std::unique_ptr<Position> black_target_in_atari() {
     return position({"XO", "+"}, at(1, 1));
 }
-std::unique_ptr<Stores> white_target_taken() {
+std::unique_ptr<Position> white_target_taken() {
     auto s = white_target_in_atari();
     play_move<BLACK>(*s, at(2, 1));
     return s;
 }
-std::unique_ptr<Stores> black_target_taken() {
+std::unique_ptr<Position> black_target_taken() {
     auto s = black_target_in_atari();
     play_move<WHITE>(*s, at(2, 1));
     return s;
 }
 // The history given eleven fillers and then an entry equal to the oldest of
 // them (or not).
-template <std::unique_ptr<Stores> (*fixture)(), bool repeated>
-std::unique_ptr<Stores> with_history() {
+template <std::unique_ptr<Position> (*fixture)(), bool repeated>
+std::unique_ptr<Position> with_history() {
     auto s = fixture();
     push_repetition(*s, repeated);
     return s;
@@ -98,13 +103,13 @@ constexpr auto black_target_repeated = with_history<lone_black_target, true>;
 constexpr auto black_target_not_repeated = with_history<lone_black_target, false>;
 constexpr auto white_target_repeated = with_history<lone_white_target, true>;
 // The target mark stood on an empty point.
-std::unique_ptr<Stores> empty_target() {
+std::unique_ptr<Position> empty_target() {
     return position({"+.+"}, at(5, 5));
 }
 
 struct TerminalCase {
     const char* name;
-    std::unique_ptr<Stores> (*fixture)();
+    std::unique_ptr<Position> (*fixture)();
     Side side;
     Call call;
     Value expected;
@@ -121,9 +126,10 @@ class NodeTerminalTest : public testing::TestWithParam<TerminalCase> {};
 TEST_P(NodeTerminalTest, ValueAndWork) {
     const TerminalCase& t = GetParam();
     auto s = t.fixture();
-    EXPECT_EQ(search(*s, t.side, t.call), t.expected);
-    EXPECT_EQ(s->counters.nodes, t.nodes);
-    EXPECT_EQ(s->counters.evaluations, t.evaluations);
+    Counters counters;
+    EXPECT_EQ(search(*s, t.side, t.call, nullptr, &counters), t.expected);
+    EXPECT_EQ(counters.nodes, t.nodes);
+    EXPECT_EQ(counters.evaluations, t.evaluations);
 }
 
 // Rows that go on are called at depth 19 with one pass behind them: the move
@@ -181,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
 // into the depth limit and its 0 cuts White off), the capture of the target
 // ends the node. So the nodes counted tell where the capture came in the
 // order of tries.
-std::unique_ptr<Stores> four_captures(bool mixed_scores, Point target) {
+std::unique_ptr<Position> four_captures(bool mixed_scores, Point target) {
     if (!mixed_scores)  // every candidate has three empty neighbours
         return position({"X.", "O+", "X.", "X.", "O+", "X.", "X.", "O+", "X.", "X.", "O+", "X."},
                         target);
@@ -206,8 +212,9 @@ class NodeOrderTest : public testing::TestWithParam<OrderCase> {};
 TEST_P(NodeOrderTest, CaptureComesAtItsTurn) {
     const OrderCase& t = GetParam();
     auto s = four_captures(t.mixed_scores, t.target);
-    EXPECT_EQ(search(*s, Side::Black, {.depth = 18, .alpha = 0}), SCORE_FULL);
-    EXPECT_EQ(s->counters.nodes, 2 * t.try_number);
+    Counters counters;
+    EXPECT_EQ(search(*s, Side::Black, {.depth = 18, .alpha = 0}, nullptr, &counters), SCORE_FULL);
+    EXPECT_EQ(counters.nodes, 2 * t.try_number);
 }
 
 // Equal scores: e1, e4, e3, e2. Scores 2, 3, 3, 1: e2, e3, e1, e4.
@@ -223,21 +230,27 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(NodeWindowTest, BlackKeepsAlphaWhenEverythingComesBackLower) {
     // The move runs into the depth limit (0), the pass ends in a safe White target (-1).
     auto s = lone_white_target();
-    EXPECT_EQ(search(*s, Side::Black, {.depth = 19, .passes = 1, .alpha = 98}), 98);
-    EXPECT_EQ(s->counters.nodes, 3u);
+    Counters counters;
+    EXPECT_EQ(search(*s, Side::Black, {.depth = 19, .passes = 1, .alpha = 98}, nullptr, &counters),
+              98);
+    EXPECT_EQ(counters.nodes, 3u);
 }
 
 TEST(NodeWindowTest, NoLegalMoveGoesStraightToThePass) {
     // The only candidate holds a stone.
     auto black = position({"x", "", "", "", "....O"}, at(5, 5));
-    EXPECT_EQ(search(*black, Side::Black, {.depth = 19, .passes = 1, .alpha = 98}), 98);
-    EXPECT_EQ(black->counters.nodes, 2u);
-    EXPECT_EQ(black->counters.evaluations, 1u);
+    Counters counters;
+    EXPECT_EQ(
+        search(*black, Side::Black, {.depth = 19, .passes = 1, .alpha = 98}, nullptr, &counters),
+        98);
+    EXPECT_EQ(counters.nodes, 2u);
+    EXPECT_EQ(counters.evaluations, 1u);
 
     // White's pass gives 100 (the target in atari is not safe); beta bounds it.
     auto white = position({"OX", ".", "x"}, at(1, 1));
-    EXPECT_EQ(search(*white, Side::White, {.depth = 19, .passes = 1, .beta = 5}), 5);
-    EXPECT_EQ(white->counters.nodes, 2u);
+    EXPECT_EQ(
+        search(*white, Side::White, {.depth = 19, .passes = 1, .beta = 5}, nullptr, &counters), 5);
+    EXPECT_EQ(counters.nodes, 2u);
 }
 
 TEST(NodeWindowTest, CutOffReturnsAtOnceAndReleasesTheBlock) {
@@ -245,8 +258,9 @@ TEST(NodeWindowTest, CutOffReturnsAtOnceAndReleasesTheBlock) {
     // (1,5) comes earlier in the list but has one empty neighbour.
     auto s = position({"OX.X+X", "+"}, at(1, 1));
     s->move_store_top = 7;  // as if an outer node held a block
-    EXPECT_EQ(search(*s, Side::Black, {.beta = 99}), SCORE_FULL);
-    EXPECT_EQ(s->counters.nodes, 2u);  // no other move, no pass
+    Counters counters;
+    EXPECT_EQ(search(*s, Side::Black, {.beta = 99}, nullptr, &counters), SCORE_FULL);
+    EXPECT_EQ(counters.nodes, 2u);  // no other move, no pass
 }
 
 // --- The cap handed to the children.
@@ -254,18 +268,18 @@ TEST(NodeWindowTest, CutOffReturnsAtOnceAndReleasesTheBlock) {
 // Each position's only candidate takes the White target, so the child
 // returns its cap at once; beta 1 makes the node return that value.
 
-std::unique_ptr<Stores> normal_capture() {
+std::unique_ptr<Position> normal_capture() {
     return position({"OX", "+"}, at(1, 1));
 }
 
 // A lone White target at (2,2) in a ko shape; Black's ko capture at (2,3).
-std::unique_ptr<Stores> ko_capture() {
+std::unique_ptr<Position> ko_capture() {
     return position({".XO.", "XO+O", ".XO."}, at(2, 2));
 }
 
 // The same shape just after White took a Black stone at (2,3) from (2,2):
 // Black's capture at (2,3) is a retake.
-std::unique_ptr<Stores> ko_retake() {
+std::unique_ptr<Position> ko_retake() {
     auto s = position({".XO.", "X.xO", ".XO."});
     play_move<WHITE>(*s, at(2, 2));
     s->target = at(2, 2);
@@ -275,7 +289,7 @@ std::unique_ptr<Stores> ko_retake() {
 
 struct CapCase {
     const char* name;
-    std::unique_ptr<Stores> (*fixture)();
+    std::unique_ptr<Position> (*fixture)();
     Value cap;
     Value child_cap;
 };
@@ -326,25 +340,25 @@ TEST(NodeWhiteCapTest, KoCaptureKeepsTheCap) {
 // White (worth 100); for a White node the colours are exchanged (worth -1).
 // A neutral history of the same length shows the value without repetition.
 
-void push_loaded_history(Stores& s) {
+void push_loaded_history(Position& s) {
     // Oldest first; the newest is NEWEST. Twelfth newest after the pass:
     // NEWEST; after a normal move: MOVE_SEPARATOR; after the ko capture: (6,2).
     push_entries(s, {NEWEST, FILLER[0], MOVE_SEPARATOR, at(6, 2), FILLER[1], FILLER[2], FILLER[3],
                      FILLER[4], FILLER[5], FILLER[6], FILLER[7], NEWEST});
 }
-void push_neutral_history(Stores& s) {
+void push_neutral_history(Position& s) {
     push_entries(s, {FILLER[8], FILLER[0], FILLER[9], FILLER[10], FILLER[1], FILLER[2], FILLER[3],
                      FILLER[4], FILLER[5], FILLER[6], FILLER[7], NEWEST});
 }
 
 // Every stone, and the target's colour, turned to the other colour.
-void swap_colours(Stores& s) {
+void swap_colours(Position& s) {
     for (Point p = FIRST_PLAYING_POINT; p <= LAST_PLAYING_POINT; ++p)
         if (s.board[p] == BLACK || s.board[p] == WHITE) s.board[p] = opponent_of(s.board[p]);
     s.target_colour = s.board[s.target];
 }
 
-std::unique_ptr<Stores> ko_run_position(bool second_ko, Side side) {
+std::unique_ptr<Position> ko_run_position(bool second_ko, Side side) {
     auto s = second_ko
                  ? position({"OX", "", "", "", ".XO.", "XO+O", ".XO.", "", ".XO.", "XO+O", ".XO.",
                              "", "....+"},
@@ -419,9 +433,7 @@ TEST_P(NodeAboveCapTest, ThresholdSearchSeesTheRepetitionBlackCompletes) {
     auto s = ko_run_position(false, Side::Black);
     push_loaded_history(*s);
     Memo memo(std::size_t{1} << 20);
-    memo.prepare(*s);
-    s->board_key = Memo::board_key_of(*s);
-    s->memo = &memo;
+    memo.prepare(empty_candidates(*s));
     for (const Value cap : {Value{97}, Value{63}}) {
         const std::pair<Value, Value> windows[] = {
             {cap, cap + 1}, {cap, SCORE_FULL}, {SCORE_FULL - 2, SCORE_FULL}};
@@ -434,7 +446,8 @@ TEST_P(NodeAboveCapTest, ThresholdSearchSeesTheRepetitionBlackCompletes) {
                                     .ko_run = t.ko_run,
                                     .cap = cap,
                                     .alpha = alpha,
-                                    .beta = beta});
+                                    .beta = beta},
+                                   &memo);
             // A result beyond the window bounds the value on that side.
             if (t.expected >= beta) {
                 EXPECT_GE(r, beta);
@@ -464,7 +477,7 @@ INSTANTIATE_TEST_SUITE_P(Table, NodeAboveCapTest,
 // The target group (3,3) has one liberty, (1,4), shared with the opponent
 // group (1,3)-(4,1); the capture at (1,1) gives that group room, so after it
 // the target is no longer safe.
-std::unique_ptr<Stores> pass_position(Side side) {
+std::unique_ptr<Position> pass_position(Side side) {
     auto s = position({"+XO.O", "XOOXO", "xOXXO", "OOXOO", "XXXO", "OOOO"}, at(3, 3));
     if (side == Side::White) swap_colours(*s);
     // Oldest first; the seventh newest is (3,1), the newest differs from the twelfth.
@@ -496,16 +509,15 @@ TEST(NodeHeldToLimitTest, TheAttackersPassAfterTheOthersStillCounts) {
             s->target_colour = BLACK;
         }
         Memo memo(std::size_t{1} << 20);
-        memo.prepare(*s);
-        s->board_key = Memo::board_key_of(*s);
-        s->memo = &memo;
+        memo.prepare(empty_candidates(*s));
         const bool black = attacker == Side::Black;
         const Value reached = black ? SCORE_FULL : SCORE_FAIL;
         const Value edge = black ? 0 : -1;  // a null window just short of it
-        EXPECT_EQ(search(*s, attacker, {.depth = 18, .passes = 1, .alpha = -2, .beta = 101}),
+        EXPECT_EQ(search(*s, attacker, {.depth = 18, .passes = 1, .alpha = -2, .beta = 101}, &memo),
                   reached);
-        const Value r = search(*s, attacker,
-                               {.depth = 18, .passes = 1, .alpha = edge, .beta = Value(edge + 1)});
+        const Value r =
+            search(*s, attacker, {.depth = 18, .passes = 1, .alpha = edge, .beta = Value(edge + 1)},
+                   &memo);
         if (black)
             EXPECT_GE(r, 1);
         else

@@ -14,6 +14,7 @@
 #include "app/loader.hpp"
 #include "core/position.hpp"
 #include "search/root_search.hpp"
+#include "support/searching.hpp"
 
 namespace kadrelo::test {
 namespace {
@@ -51,25 +52,26 @@ TEST(Signature, QuickSetWithoutMemoTakesTheRecordedSearch) {
     std::uint64_t total_nodes = 0;
     for (const Recorded& r : QUICK_SET) {
         SCOPED_TRACE(r.name);
-        auto stores = std::make_unique<Stores>();
-        Stores& s = *stores;
+        auto position = std::make_unique<Position>();
+        Position& s = *position;
         Console quiet = Console::silent();
         const std::string path =
             std::string(KADRELO_SOURCE_DIR) + "/bench/problems/" + r.name + ".txt";
         ASSERT_EQ(load_problem(s, path.c_str(), quiet), LOAD_VALID) << path;
-        s.memo = nullptr;
+        const auto run = searching(s);
 
         QuietRoot listener;
-        const RootResult result = solve_problem(s, listener);
+        const RootResult result = solve_problem(run->search, listener);
+        const Counters& counters = run->search.counters;
         EXPECT_EQ(result.value, r.value);
         EXPECT_EQ(answer_of(result), r.answer);
-        EXPECT_EQ(s.counters.nodes, r.nodes);
-        EXPECT_EQ(s.counters.classifications, r.classifications);
-        EXPECT_EQ(s.counters.evaluations, r.evaluations);
+        EXPECT_EQ(counters.nodes, r.nodes);
+        EXPECT_EQ(counters.classifications, r.classifications);
+        EXPECT_EQ(counters.evaluations, r.evaluations);
         // The root gives back the loaded position.
         EXPECT_EQ(s.history_top, 1);
         EXPECT_EQ(s.move_store_top, 0);
-        total_nodes += s.counters.nodes;
+        total_nodes += counters.nodes;
     }
     EXPECT_EQ(total_nodes, SIGNATURE);
 }

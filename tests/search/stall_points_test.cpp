@@ -13,14 +13,15 @@
 
 #include "evaluation/target_safety.hpp"
 #include "search/liberty_bounds.hpp"
+#include "search/problem_facts.hpp"
 #include "support/position.hpp"
 #include "support/rules_helpers.hpp"
 
 namespace kadrelo::test {
 namespace {
 
-std::unique_ptr<Stores> coloured(std::initializer_list<std::string_view> rows, Cell colour,
-                                 Point target = 0) {
+std::unique_ptr<Position> coloured(std::initializer_list<std::string_view> rows, Cell colour,
+                                   Point target = 0) {
     auto s = position(rows, target);
     if (colour == WHITE) {
         swap_colours(*s);
@@ -30,7 +31,7 @@ std::unique_ptr<Stores> coloured(std::initializer_list<std::string_view> rows, C
 }
 
 // The most resources `colour` reaches, counting up until the test fails.
-int resources_of(Stores& s, const StallPoints& points, Cell colour) {
+int resources_of(Position& s, const StallPoints& points, Cell colour) {
     int n = 0;
     while (colour == BLACK ? stall_resources_reach<BLACK>(s, points, n + 1)
                            : stall_resources_reach<WHITE>(s, points, n + 1))
@@ -62,8 +63,8 @@ TEST(StallResources, PointsStayLegalAndPairsNeedBothPointsEmpty) {
         for (const StallCase& c : cases) {
             SCOPED_TRACE(std::string(c.name) + (colour == WHITE ? ", colours swapped" : ""));
             auto s = coloured(c.rows, colour);
-            StallPoints points;
-            find_stall_points(*s, points);
+            const ProblemFacts facts(*s);
+            const StallPoints& points = facts.stall;
             const auto before = s->board;
             EXPECT_EQ(resources_of(*s, points, colour), c.own);
             EXPECT_EQ(resources_of(*s, points, opponent_of(colour)), c.opponent);
@@ -77,7 +78,7 @@ TEST(StallResources, PointsStayLegalAndPairsNeedBothPointsEmpty) {
 // turns, whatever the other side plays or passes, until r stones are down.
 // Whether `staller` can play a legal normal move at each of its turns until
 // `stones_left` stones are down, whatever the other side plays or passes.
-bool stalls(Stores& s, Cell staller, Cell mover, int stones_left) {
+bool stalls(Position& s, Cell staller, Cell mover, int stones_left) {
     if (stones_left == 0) return true;
     const Cell other = opponent_of(mover);
     if (mover != staller && !stalls(s, staller, staller, stones_left)) return false;  // a pass
@@ -97,7 +98,7 @@ bool stalls(Stores& s, Cell staller, Cell mover, int stones_left) {
 // Up to `most` random legal moves, the colours in turn from a random one:
 // the positions the search reaches below the one it prepared.
 template <typename Below>
-void play_random_moves(Stores& s, Below& below, int most) {
+void play_random_moves(Position& s, Below& below, int most) {
     Cell mover = below(2) ? BLACK : WHITE;
     for (int moves = below(most + 1); moves != 0; --moves, mover = opponent_of(mover)) {
         const Point p = s.candidates[below(s.candidate_count)];
@@ -117,8 +118,8 @@ struct Shares {
 // form, the target one of its stones; `walled`: closed off by a wall of the
 // other side's. Null without a stone of the target's colour or a candidate.
 template <typename Below>
-std::unique_ptr<Stores> corner_region(Below& below, Cell own, int rows, int columns, Shares shares,
-                                      bool walled) {
+std::unique_ptr<Position> corner_region(Below& below, Cell own, int rows, int columns,
+                                        Shares shares, bool walled) {
     auto s = position({});
     int own_stones = 0;
     for (int r = 1; r <= rows + walled; ++r)
@@ -161,8 +162,8 @@ TEST(StallResources, GeneratedPositionsBearTheCountOut) {
             }
         if (s->candidate_count == 0) continue;
         SCOPED_TRACE("position " + std::to_string(n) + "\n" + diagram(*s, 5, 5));
-        StallPoints points;
-        find_stall_points(*s, points);
+        const ProblemFacts facts(*s);
+        const StallPoints& points = facts.stall;
         // A few moves first: the points hold in every position reached.
         play_random_moves(*s, below, 4);
         for (const Cell staller : {BLACK, WHITE}) {
@@ -225,8 +226,7 @@ TEST(MarkedLiberties, FloorCountsWhatNoStoneCanTake) {
         for (const LibertyCase& c : cases) {
             SCOPED_TRACE(std::string(c.name) + (colour == WHITE ? ", colours swapped" : ""));
             auto s = coloured(c.rows, colour, c.target);
-            StallPoints points;
-            find_stall_points(*s, points);
+            const ProblemFacts facts(*s);
             const auto before = s->board;
             const auto check = [&](const auto& liberties) {
                 EXPECT_EQ(liberties.count(), c.count);
@@ -238,9 +238,9 @@ TEST(MarkedLiberties, FloorCountsWhatNoStoneCanTake) {
                     EXPECT_NE(s->board[s->candidates[i]], EMPTY);
             };
             if (colour == BLACK)
-                check(MarkedLiberties<BLACK>(*s, points.candidate));
+                check(MarkedLiberties<BLACK>(*s, facts.candidate));
             else
-                check(MarkedLiberties<WHITE>(*s, points.candidate));
+                check(MarkedLiberties<WHITE>(*s, facts.candidate));
             EXPECT_EQ(s->board, before);
         }
     }
@@ -253,11 +253,10 @@ TEST(MarkedLiberties, ManyEyeLikeLibertiesStayWithinTheirStore) {
         {"+ X + X + X + X + X + X +", "X X X X X X X X X X X X X", "+ X + X + X + X + X + X +",
          "X X X X X X X X X X X X X", "O O O O O O O O O O O O O"},
         BLACK, pt(1, 2));
-    StallPoints points;
-    find_stall_points(*s, points);
+    const ProblemFacts facts(*s);
     const auto before = s->board;
     {
-        const MarkedLiberties<BLACK> liberties(*s, points.candidate);
+        const MarkedLiberties<BLACK> liberties(*s, facts.candidate);
         EXPECT_EQ(liberties.count(), 14);
         EXPECT_LE(liberties.sure_eyes(), 8);
     }
@@ -267,7 +266,7 @@ TEST(MarkedLiberties, ManyEyeLikeLibertiesStayWithinTheirStore) {
 // The longest sequence of legal stones of `attacker` up to `most`, the
 // target's side passing throughout, every such sequence played out; -1
 // where one takes the target or leaves it judged unsafe.
-int longest_run(Stores& s, Cell attacker, int most) {
+int longest_run(Position& s, Cell attacker, int most) {
     if (s.board[s.target] == EMPTY || !target_is_safe(s)) return -1;
     int longest = 0;
     for (int i = 0; i != s.candidate_count && most > 0; ++i) {
@@ -286,14 +285,14 @@ int longest_run(Stores& s, Cell attacker, int most) {
 // SAFE_LIBERTIES or more after k stones, the target's side can pass
 // throughout, and whatever k or fewer stones the other side plays, the target
 // stays on the board and the judgement finds it safe.
-bool safe_while_passing(Stores& s, Cell attacker, int stones_left) {
+bool safe_while_passing(Position& s, Cell attacker, int stones_left) {
     return longest_run(s, attacker, stones_left) >= 0;
 }
 
 // Generated corner regions of `least` to least + sizes - 1 rows and
 // columns, each prepared and then played on with up to three random moves,
 // as the search plays below the position it prepared; `check(s, own,
-// points)` sees every one whose target is still on the board.
+// facts)` sees every one whose target is still on the board.
 template <typename Check>
 void on_generated_regions(unsigned seed, int count, int least, int sizes, Shares shares,
                           bool walled, Check check) {
@@ -306,11 +305,10 @@ void on_generated_regions(unsigned seed, int count, int least, int sizes, Shares
         if (s == nullptr) continue;
         SCOPED_TRACE("position " + std::to_string(n) + ", target " + std::to_string(s->target) +
                      "\n" + diagram(*s, rows + walled, columns + walled));
-        StallPoints points;
-        find_stall_points(*s, points);
+        const ProblemFacts facts(*s);
         play_random_moves(*s, below, 3);
         if (s->board[s->target] == EMPTY) continue;
-        check(*s, own, points);
+        check(*s, own, facts);
     }
 }
 
@@ -318,27 +316,28 @@ TEST(MarkedLiberties, GeneratedPositionsKeepTheFloor) {
     int held = 0;
     // Regions of 4 to 5 rows and columns.
     on_generated_regions(
-        173, 4000, 4, 2, {10, 13, 19}, false, [&](Stores& s, Cell own, const StallPoints& points) {
+        173, 4000, 4, 2, {10, 13, 19}, false,
+        [&](Position& s, Cell own, const ProblemFacts& facts) {
             int floors[4];
             const auto read = [&](const auto& liberties) {
                 for (int k = 0; k != 4; ++k) floors[k] = liberties.floor(k);
             };
             if (own == BLACK)
-                read(MarkedLiberties<BLACK>(s, points.candidate));
+                read(MarkedLiberties<BLACK>(s, facts.candidate));
             else
-                read(MarkedLiberties<WHITE>(s, points.candidate));
+                read(MarkedLiberties<WHITE>(s, facts.candidate));
             for (int k = 3; k >= 0; --k) {
                 if (floors[k] < SAFE_LIBERTIES) continue;
                 SCOPED_TRACE("stones " + std::to_string(k));
                 EXPECT_TRUE(safe_while_passing(s, opponent_of(own), k));
                 // What the search reads before it walks: room off the candidates
                 // and beyond the stones, or points that could be sure eyes.
-                const int room = points.open_liberties + std::max(0, empty_candidates(s) - k);
+                const int room = facts.stall.open_liberties + std::max(0, empty_candidates(s) - k);
                 EXPECT_TRUE(
                     room >= SAFE_LIBERTIES ||
                     (own == BLACK
-                         ? may_have_sure_eyes<BLACK>(s, points.candidate, SAFE_LIBERTIES - room)
-                         : may_have_sure_eyes<WHITE>(s, points.candidate, SAFE_LIBERTIES - room)));
+                         ? may_have_sure_eyes<BLACK>(s, facts.candidate, SAFE_LIBERTIES - room)
+                         : may_have_sure_eyes<WHITE>(s, facts.candidate, SAFE_LIBERTIES - room)));
                 held += k > 0;
                 break;
             }
@@ -355,20 +354,21 @@ TEST(MarkedLiberties, GeneratedGroupsOutlastTheOtherSide) {
     // Regions of 3 to 5 rows and columns that nothing of the target's colour
     // reaches out of, with candidates in every other point.
     on_generated_regions(
-        2718, 20000, 3, 3, {11, 13, 20}, true, [&](Stores& s, Cell own, const StallPoints& points) {
+        2718, 20000, 3, 3, {11, 13, 20}, true,
+        [&](Position& s, Cell own, const ProblemFacts& facts) {
             const auto before = s.board;
-            const int most = own == BLACK ? most_stones_against<BLACK>(s, points.candidate)
-                                          : most_stones_against<WHITE>(s, points.candidate);
+            const int most = own == BLACK ? most_stones_against<BLACK>(s, facts.candidate)
+                                          : most_stones_against<WHITE>(s, facts.candidate);
             EXPECT_EQ(s.board, before);
             if (most < 0 || most > 7) return;
             const int run = longest_run(s, opponent_of(own), most + 1);
             EXPECT_GE(run, 0);
             EXPECT_LE(run, most);
             // Nor does the search's test claim a run that can be played.
-            EXPECT_FALSE(own == BLACK ? outlasts_the_other_side<BLACK>(s, points.candidate,
-                                                                       points.open_liberties, run)
-                                      : outlasts_the_other_side<WHITE>(s, points.candidate,
-                                                                       points.open_liberties, run));
+            EXPECT_FALSE(own == BLACK ? outlasts_the_other_side<BLACK>(
+                                            s, facts.candidate, facts.stall.open_liberties, run)
+                                      : outlasts_the_other_side<WHITE>(
+                                            s, facts.candidate, facts.stall.open_liberties, run));
             ++held;
         });
     EXPECT_GT(held, 200);

@@ -14,12 +14,13 @@
 #include "sgf/output_file.hpp"
 #include "support/position.hpp"
 #include "support/process.hpp"
+#include "support/searching.hpp"
 
 namespace kadrelo::sgf {
 namespace {
 
-std::unique_ptr<Stores> stores_of(const Grid& g) {
-    auto s = std::make_unique<Stores>();
+std::unique_ptr<Position> stores_of(const Grid& g) {
+    auto s = std::make_unique<Position>();
     s->clear_board();
     s->reset_history();
     for (int row = 1; row <= BOARD_SIZE; ++row)
@@ -42,7 +43,7 @@ struct Node {
 };
 
 template <Cell Colour>
-int ko_moves(Stores& s) {
+int ko_moves(Position& s) {
     int count = 0;
     for (int i = 0; i < s.candidate_count; ++i) {
         const MoveClass c = classify_move<Colour>(s, s.candidates[i]);
@@ -54,7 +55,7 @@ int ko_moves(Stores& s) {
 // Plays one move of the line (column 0: a pass) as the search would, with
 // the parameters of the child; fails the test when the move is illegal.
 template <Cell Colour>
-void play(Stores& s, Node& n, int column, int row) {
+void play(Position& s, Node& n, int column, int row) {
     if (column == 0) {
         n = {!n.black, n.depth, static_cast<Value>(n.passes + 1), 0, n.cap};
         return;
@@ -88,14 +89,14 @@ Value search_afresh(const Grid& g, const std::vector<std::pair<int, int>>& moves
     }
     // A memo of its own for each search: nothing is carried over from the solver.
     Memo memo(std::size_t{8} << 20);
-    memo.prepare(*s);
-    s->memo = &memo;
-    s->board_key = Memo::board_key_of(*s);
+    memo.prepare(empty_candidates(*s));
+    const auto run = test::searching(*s, &memo);
     const Value alpha = SCORE_FAIL - 1;
     const Value beta = SCORE_FULL + 1;
-    return node.black
-               ? search_black(*s, {node.depth, node.passes, node.ko_run, node.cap}, alpha, beta)
-               : search_white(*s, {node.depth, node.passes, node.ko_run, node.cap}, alpha, beta);
+    return node.black ? search_black(run->search, {node.depth, node.passes, node.ko_run, node.cap},
+                                     alpha, beta)
+                      : search_white(run->search, {node.depth, node.passes, node.ko_run, node.cap},
+                                     alpha, beta);
 }
 
 void check_solution(const Grid& grid, const Solution& solution, const std::string& name) {

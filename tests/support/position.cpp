@@ -52,8 +52,8 @@ void set_position(Position& s, std::initializer_list<std::string_view> rows, Poi
     s.target_colour = s.board[target];
 }
 
-std::unique_ptr<Stores> position(std::initializer_list<std::string_view> rows, Point target) {
-    auto s = std::make_unique<Stores>();
+std::unique_ptr<Position> position(std::initializer_list<std::string_view> rows, Point target) {
+    auto s = std::make_unique<Position>();
     set_position(*s, rows, target);
     return s;
 }

@@ -10,11 +10,11 @@
 #include <string>
 #include <string_view>
 
-#include "search/search_stores.hpp"
+#include "core/position.hpp"
 
 namespace kadrelo::test {
 
-std::unique_ptr<Stores> position(std::initializer_list<std::string_view> rows, Point target = 0);
+std::unique_ptr<Position> position(std::initializer_list<std::string_view> rows, Point target = 0);
 
 // The same, written into existing stores.
 void set_position(Position& s, std::initializer_list<std::string_view> rows, Point target = 0);
