@@ -4,12 +4,16 @@ set(KADRELO_ROOT_DIR ${CMAKE_CURRENT_LIST_DIR}/..)
 
 # The engine: the core, the rules, the evaluation and the search.
 set(KADRELO_ENGINE_SOURCES
+  ${KADRELO_ROOT_DIR}/src/search/alpha_beta.cpp
+  ${KADRELO_ROOT_DIR}/src/search/early_decisions.cpp
   ${KADRELO_ROOT_DIR}/src/search/first_move_helpers.cpp
   ${KADRELO_ROOT_DIR}/src/search/memo.cpp
   ${KADRELO_ROOT_DIR}/src/search/node_keys.cpp
+  ${KADRELO_ROOT_DIR}/src/search/proof_number_search.cpp
   ${KADRELO_ROOT_DIR}/src/search/proof_table.cpp
+  ${KADRELO_ROOT_DIR}/src/search/root_child.cpp
   ${KADRELO_ROOT_DIR}/src/search/root_search.cpp
-  ${KADRELO_ROOT_DIR}/src/search/search_nodes.cpp
+  ${KADRELO_ROOT_DIR}/src/search/threshold_search.cpp
 )
 
 # kadrelo's program: the command, the loader, the console and what it prints.

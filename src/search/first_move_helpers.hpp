@@ -6,8 +6,8 @@
 
 #include <memory>
 
+#include "search/root_child.hpp"
 #include "search/root_search.hpp"
-#include "search/search_nodes.hpp"
 #include "search/searcher.hpp"
 
 namespace kadrelo {

@@ -5,10 +5,10 @@
 #include <optional>
 
 #include "rules/move_classification.hpp"
+#include "search/alpha_beta.hpp"
 #include "search/first_move_helpers.hpp"
 #include "search/keyed_moves.hpp"
 #include "search/memo.hpp"
-#include "search/search_nodes.hpp"
 
 namespace kadrelo {
 

@@ -19,10 +19,10 @@
 #include "app/settings.hpp"
 #include "evaluation/target_safety.hpp"
 #include "rules/move_classification.hpp"
+#include "search/alpha_beta.hpp"
 #include "search/keyed_moves.hpp"
 #include "search/memo.hpp"
 #include "search/root_search.hpp"
-#include "search/search_nodes.hpp"
 #include "sgf/sgf_reader.hpp"
 
 namespace kadrelo::sgf {

@@ -28,8 +28,8 @@
 #include "rules/group_walks.hpp"
 #include "rules/move_classification.hpp"
 #include "rules/play_undo.hpp"
+#include "search/alpha_beta.hpp"
 #include "search/root_search.hpp"
-#include "search/search_nodes.hpp"
 #include "support/searching.hpp"
 
 namespace kadrelo::test {

@@ -21,9 +21,10 @@
 #include "app/loader.hpp"
 #include "app/report.hpp"
 #include "rules/move_classification.hpp"
+#include "search/alpha_beta.hpp"
 #include "search/keyed_moves.hpp"
+#include "search/root_child.hpp"
 #include "search/root_search.hpp"
-#include "search/search_nodes.hpp"
 #include "support/position.hpp"
 #include "support/searching.hpp"
 

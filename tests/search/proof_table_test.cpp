@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "search/search_nodes.hpp"
+#include "search/alpha_beta.hpp"
 
 namespace kadrelo::test {
 namespace {

@@ -17,9 +17,9 @@
 #include "evaluation/target_safety.hpp"
 #include "rules/move_classification.hpp"
 #include "rules/play_undo.hpp"
+#include "search/alpha_beta.hpp"
 #include "search/memo.hpp"
 #include "search/root_search.hpp"
-#include "search/search_nodes.hpp"
 #include "support/position.hpp"
 #include "support/searching.hpp"
 

@@ -10,7 +10,7 @@
 #include "app/console.hpp"
 #include "app/report.hpp"
 #include "rules/play_undo.hpp"
-#include "search/search_nodes.hpp"
+#include "search/alpha_beta.hpp"
 #include "support/position.hpp"
 #include "support/process.hpp"
 #include "support/searching.hpp"

@@ -7,8 +7,8 @@
 
 #include "rules/move_classification.hpp"
 #include "rules/play_undo.hpp"
+#include "search/alpha_beta.hpp"
 #include "search/memo.hpp"
-#include "search/search_nodes.hpp"
 #include "sgf/convert.hpp"
 #include "sgf/engine_bridge.hpp"
 #include "sgf/output_file.hpp"

@@ -1,5 +1,4 @@
-// The alpha-beta search: search_black maximises, search_white minimises;
-// each plays its moves on the shared board and takes them back.
+// A first move's White node, whose value the root prints.
 #pragma once
 
 #include "core/score.hpp"
@@ -7,9 +6,6 @@
 #include "search/searcher.hpp"
 
 namespace kadrelo {
-
-Value search_black(Searcher& t, const NodeParams& node, Value alpha, Value beta);
-Value search_white(Searcher& t, const NodeParams& node, Value alpha, Value beta);
 
 // A first move's White node, valued exactly as the plain search values it
 // with the window (alpha, SCORE_FULL), in whatever order its tries come.

@@ -1,7 +1,7 @@
 // The search nodes called directly on small diagram positions: the terminal
 // tests, the order of tries, the window, and what a node hands its children
 // (cap, ko_run), seen through the values that come back and the counters.
-#include "search/search_nodes.hpp"
+#include "search/alpha_beta.hpp"
 
 #include <gtest/gtest.h>
 
