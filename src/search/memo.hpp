@@ -16,7 +16,7 @@
 //
 // The parent of a node below the root's children ignores just as much which
 // value beyond the other edge of the window it gets: there the threshold
-// search returns the stored bound itself (a "tight" probe), and its Black
+// search returns the stored bound itself (Answer::BOUNDS), and its Black
 // children hand the root's children alpha, as the plain search does.
 //
 // There a node may also take its cut-off from a child's entry before it tries
@@ -229,8 +229,8 @@ class Memo {
 // The proof-number search's table beside a memo maps half the memo's
 // memory, at most this much. A problem of PROOF_TABLE_FULL_FROM empty
 // candidates or more may grow its table to all of it, and each point fewer
-// halves that share. (On all threads, problems of 17 to 20 points took about
-// a fifth less time with 512 MiB than with 64.)
+// halves that share: the large problems lose their counts in a small table
+// and search the same nodes again, the small ones touch few pages.
 constexpr std::size_t PROOF_TABLE_MAX_BYTES = std::size_t{512} << 20;
 constexpr int PROOF_TABLE_FULL_FROM = 17;
 std::size_t proof_table_bytes_for(int empty_candidates);

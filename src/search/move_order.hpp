@@ -97,19 +97,20 @@ inline void plain_order(MoveEntry* list, int count, MoveEntry* order) {
 
 // Among the moves of a node where the order is free, the guided order's
 // rank, the larger first: the memo's best move, then by the plain order
-// score, ties by the history of cut-offs. (History first gained more on some
-// problems and lost three times the nodes on others; killer moves per depth
-// cost more than they saved.)
+// score, ties by the history of cut-offs. The history only breaks ties: it
+// knows nothing of the position, and put before the score it misled as
+// often as it helped.
 class CutHistory;
 template <Cell Colour>
 int guided_rank(const CutHistory& history, Point p, std::int16_t order_score, Point hint);
 
 // Where the order is free and the attacker asks for more than 0, its normal
 // moves beside a stone of the target's colour (its ataris and captures among
-// them) score as many more empty neighbours: on one thread, 4 % fewer nodes
-// on seven problems of 17 to 19 points, 11 and 22 % on two of 20 and 21.
-// Only on problems large enough for the proof-number search: on the smaller
-// kill11_top_edge it took 1.7 times the nodes.
+// them) score as many more empty neighbours: they take the target's
+// liberties, and the attacker's proof usually begins with one. Only on
+// problems large enough for the proof-number search: in the threshold
+// search's small trees the plain order already finds them, and the changed
+// order costs more than it saves.
 inline constexpr std::int16_t ATTACK_ORDER_BONUS = 4;
 
 // A best move as the search keeps it (the memo's hint for the guided order):

@@ -108,10 +108,9 @@ inline bool uses_proof_numbers(const Searcher& t) {
 // The proof-number search answers the null windows of large problems from
 // the root's children (which are asked with null windows) down to its
 // leaves, where the threshold search takes each node over: its small
-// subtrees cost it less. At the root's children it takes up the reply whose
-// refutation looks nearest, where the threshold search tried the replies in
-// turn (from depth 2, the five nearest unfinished corpus problems took 1.7
-// times as long on all threads).
+// subtrees cost it less. It starts at the root's children themselves, so
+// that it takes up the reply whose refutation looks nearest first, where the
+// threshold search would search the replies in turn, each to its end.
 inline constexpr std::int16_t PROOF_FROM_DEPTH = 1;
 static_assert(2 * (PROOF_LEAF_DEPTH - PROOF_FROM_DEPTH) <= PROOF_PATH_NODES);
 

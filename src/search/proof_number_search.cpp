@@ -5,11 +5,10 @@
 // children's least and of a White node their sum (the disproof numbers the
 // other way round). A node searched for the first time starts with a guess
 // from the target's liberties (first_numbers); among equal counts the guided
-// order decides. The search at a node goes on
-// while its numbers stay below the thresholds its parent gave it: the
-// parent's, or the next best child's and an eighth more, so that two
-// children close to each other do not take turns at every step (a quarter
-// more, or a sixteenth, took a few per cent more nodes).
+// order decides. The search at a node goes on while its numbers stay below
+// the thresholds its parent gave it: the parent's, or the next best child's
+// and an eighth more, so that two children close to each other do not take
+// turns at every step, nor one run far past the other.
 //
 // It is exact: a node is solved only by values searched in full (ends,
 // judgements, the memo's bounds, the threshold search from the leaf depth

@@ -108,10 +108,8 @@ void ProofTable::put(const BoardKey& key, Value at, const ProofNumbers& numbers)
     if (slot == nullptr) {
         slot = work(load(slots[0].data)) <= work(load(slots[1].data)) ? &slots[0] : &slots[1];
         // The table grows early: each doubling loses the entries whose bucket
-        // moves, and the proof-number search pays for each lost count (growing
-        // after a sixteenth of the entries gave way took about 4% more time on
-        // large problems, after a 256th 2%, against a table of full size from
-        // the start).
+        // moves, and the proof-number search pays for each lost count, so the
+        // sooner it reaches its size the fewer it loses.
         constexpr std::size_t GROW_AFTER_SHARE = 256;
         growth_.count_eviction(k.a, WAYS, GROW_AFTER_SHARE);
     }

@@ -91,9 +91,9 @@ Value search_root_child(Searcher& t, const NodeParams& node, Value alpha) {
             upper = std::min(upper, v);
     };
     // Whether the move is a full success, then whether it fails (or fails to
-    // beat the moves before it), settle most first moves. Asking the second
-    // first where the moves before all failed saved nodes on some problems but
-    // took up to 1.6 times the nodes on others.
+    // beat the moves before it), settle most first moves. The full success
+    // comes first even where the moves before all failed: it is the common
+    // answer, and where it holds the second question is never asked.
     if (low < SCORE_FULL - 1) ask(SCORE_FULL - 1);
     bool low_asked = false;
     while (lower < upper && upper > low && !abandoned(t)) {

@@ -266,8 +266,8 @@ TEST_F(MemoEntry, KeepsTheBestMoveAsAHint) {
     EXPECT_EQ(hint, PASS_MOVE);
 }
 
-// A tight probe hands back the stored bound itself; a plain one the window's
-// edge, as the plain search returns.
+// A probe for bounds hands back the stored bound itself; an order-free one
+// the window's edge, as the plain search returns.
 TEST_F(MemoEntry, ATightProbeGivesTheBound) {
     const MemoKey key{0x2222'3333'4444'5555ULL, 0x6666'7777'8888'9999ULL};
     Value value = 0;
