@@ -20,6 +20,7 @@
 #include "search/alpha_beta.hpp"
 #include "search/memo.hpp"
 #include "search/root_search.hpp"
+#include "support/generators.hpp"
 #include "support/position.hpp"
 #include "support/searching.hpp"
 
@@ -148,136 +149,6 @@ std::vector<FirstMove> first_moves(Position& s) {
     return order;
 }
 
-// --- Generated problems. Stones are drawn in a small region; the candidates
-// are a few of its points, the target one of its stones.
-
-struct Region {
-    int row, column, rows, columns;
-};
-
-class Generator {
-  public:
-    explicit Generator(unsigned seed) : rng_(seed) {}
-
-    int below(int n) { return static_cast<int>(rng_() % static_cast<unsigned>(n)); }
-
-    // kind 0: a corner; 1: an open region in the middle; 2: ko shapes.
-    std::unique_ptr<Position> problem(int kind) {
-        auto s = std::make_unique<Position>();
-        for (;;) {
-            set_position(*s, {});
-            Region r = kind == 0 ? Region{1, 1, 3 + below(3), 3 + below(3)}
-                                 : Region{3 + below(4), 3 + below(4), 3 + below(3), 3 + below(3)};
-            if (kind == 2) r = Region{1 + below(3), 1 + below(3), 4 + below(2), 4 + below(2)};
-            const int density = 35 + below(40);
-            for (int i = 0; i < r.rows; ++i)
-                for (int j = 0; j < r.columns; ++j)
-                    if (below(100) < density)
-                        s->board[make_point(r.row + i, r.column + j)] = below(2) ? BLACK : WHITE;
-            std::vector<Point> chosen;
-            if (kind == 2) {
-                const int kos = 1 + below(2);
-                for (int k = 0; k < kos; ++k) stamp_ko(*s, r, chosen);
-            }
-            std::vector<Point> empty, stones;
-            for (int i = 0; i < r.rows; ++i)
-                for (int j = 0; j < r.columns; ++j) {
-                    const Point p = make_point(r.row + i, r.column + j);
-                    if (s->board[p] != EMPTY)
-                        stones.push_back(p);
-                    else if (!contains(chosen, p))
-                        empty.push_back(p);
-                }
-            if (stones.empty()) continue;
-            s->target = stones[below(static_cast<int>(stones.size()))];
-            s->target_colour = s->board[s->target];
-            // The target group's liberties first, then other points of the
-            // region; now and then a stone next to the target, whose point
-            // opens when it is taken.
-            const int wanted = 2 + below(5);
-            std::vector<Point> near = group_neighbours(*s, s->target);
-            while (static_cast<int>(chosen.size()) < wanted && !near.empty()) {
-                const int i = below(static_cast<int>(near.size()));
-                const Point p = near[i];
-                near.erase(near.begin() + i);
-                if (s->board[p] == EMPTY || below(4) == 0) {
-                    if (!contains(chosen, p)) chosen.push_back(p);
-                    std::erase(empty, p);
-                }
-            }
-            while (static_cast<int>(chosen.size()) < wanted && !empty.empty()) {
-                const int i = below(static_cast<int>(empty.size()));
-                chosen.push_back(empty[i]);
-                empty.erase(empty.begin() + i);
-            }
-            std::erase(chosen, s->target);
-            if (chosen.empty()) continue;
-            std::sort(chosen.begin(), chosen.end());  // the loader's order
-            for (const Point p : chosen) s->candidates[s->candidate_count++] = p;
-            return s;
-        }
-    }
-
-  private:
-    // The playing points next to the group at p (its liberties and the
-    // stones around it).
-    static std::vector<Point> group_neighbours(const Position& s, Point p) {
-        std::vector<Point> group{p}, around;
-        for (std::size_t i = 0; i < group.size(); ++i)
-            for (const int side : NEIGHBOURS) {
-                const Point n = static_cast<Point>(group[i] + side);
-                if (s.board[n] == EDGE) continue;
-                if (s.board[n] == s.board[p]) {
-                    if (!contains(group, n)) group.push_back(n);
-                } else if (!contains(around, n)) {
-                    around.push_back(n);
-                }
-            }
-        return around;
-    }
-
-    static bool contains(const std::vector<Point>& v, Point p) {
-        return std::find(v.begin(), v.end(), p) != v.end();
-    }
-
-    // A ko shape of either colour and orientation somewhere in the region:
-    // the capturing point and the lone stone's point become candidates.
-    void stamp_ko(Position& s, const Region& r, std::vector<Point>& chosen) {
-        const bool horizontal = below(2) != 0;
-        const int height = horizontal ? 3 : 4;
-        const int width = horizontal ? 4 : 3;
-        if (r.rows < height || r.columns < width) return;
-        const int top = r.row + below(r.rows - height + 1);
-        const int left = r.column + below(r.columns - width + 1);
-        const Cell taker = below(2) ? BLACK : WHITE;
-        const Cell lone = opponent_of(taker);
-        // In shape coordinates (along, across): the lone stone at (1, 1), the
-        // capture point at (2, 1).
-        const auto put = [&](int along, int across, Cell c) {
-            const Point p = horizontal ? make_point(top + across, left + along)
-                                       : make_point(top + along, left + across);
-            if (c == EMPTY) {
-                s.board[p] = EMPTY;
-                if (!contains(chosen, p)) chosen.push_back(p);
-            } else {
-                s.board[p] = c;
-            }
-            return p;
-        };
-        put(1, 0, taker);
-        put(0, 1, taker);
-        put(1, 2, taker);
-        put(2, 0, lone);
-        put(3, 1, lone);
-        put(2, 2, lone);
-        put(2, 1, EMPTY);
-        const Point stone = put(1, 1, lone);
-        if (!contains(chosen, stone)) chosen.push_back(stone);  // a candidate on a stone
-    }
-
-    std::mt19937 rng_;
-};
-
 // Progress lines: the move ("c-r") and the value printed for it.
 struct Progress {
     Point point;
@@ -318,7 +189,7 @@ void expect_guarantee(Value v, Value r, int alpha, int beta) {
 }
 
 // Windows that put v below, inside and above them, and some drawn at random.
-std::vector<std::pair<int, int>> windows_around(Value v, Generator& g) {
+std::vector<std::pair<int, int>> windows_around(Value v, SmallProblems& g) {
     std::vector<std::pair<int, int>> all = {{-2, 100},      {v - 1, v + 1}, {v, 100},   {-2, v},
                                             {v - 2, v - 1}, {v + 1, v + 3}, {v - 1, v}, {v, v + 1}};
     for (int i = 0; i < 3; ++i) {
@@ -407,7 +278,7 @@ bool check_root(Position& s, bool with_memo, SearchKind method, int threads) {
 // A node inside a search: up to four random moves played from the problem
 // position (so the history holds records and retakes can occur), then
 // random parameters and windows. False when over budget.
-bool check_inner_node(Position& s, Generator& g, bool with_memo, SearchKind method) {
+bool check_inner_node(Position& s, SmallProblems& g, bool with_memo, SearchKind method) {
     static constexpr Value CAPS[] = {100, 99, 98, 97, 95, 63};
     const Cell side = g.below(2) ? BLACK : WHITE;
     // Half the time twelve older entries lie below the line (candidate points
@@ -491,7 +362,7 @@ struct Setting {
 // those over the minimax budget.
 template <typename Check>
 void run_checks(int kind, unsigned seed, int wanted, Check check) {
-    Generator generate(seed + static_cast<unsigned>(kind));
+    SmallProblems generate(seed + static_cast<unsigned>(kind));
     int checked = 0;
     for (int n = 0; checked < wanted && n < 2 * wanted; ++n) {
         auto s = generate.problem(kind);
@@ -519,7 +390,7 @@ void PrintTo(const Setting& s, std::ostream* os) {
 class RootReferenceTest : public testing::TestWithParam<Setting> {};
 
 TEST_P(RootReferenceTest, MatchesPlainMinimax) {
-    run_checks(GetParam().kind, 20240, 600, [](Position& s, Generator&) {
+    run_checks(GetParam().kind, 20240, 600, [](Position& s, SmallProblems&) {
         return check_root(s, GetParam().with_memo, GetParam().method, GetParam().threads);
     });
 }
@@ -539,7 +410,7 @@ INSTANTIATE_TEST_SUITE_P(
 class InnerNodeReferenceTest : public testing::TestWithParam<Setting> {};
 
 TEST_P(InnerNodeReferenceTest, KeepsTheWindowGuarantee) {
-    run_checks(GetParam().kind, 777, 1000, [](Position& s, Generator& g) {
+    run_checks(GetParam().kind, 777, 1000, [](Position& s, SmallProblems& g) {
         return check_inner_node(s, g, GetParam().with_memo, GetParam().method);
     });
 }
