@@ -312,15 +312,9 @@ SPoint first_on_kadrelo(const std::vector<SPoint>& stones, const Placement& pl) 
     });
 }
 
-}  // namespace
-
-Problem convert(const Setup& setup, const ConvertOptions& options, const std::string& source) {
-    Problem out;
-    const Setup& s = setup;
-    if (std::all_of(s.stones.begin(), s.stones.end(), [](Colour c) { return c == Colour::NONE; }))
-        throw InputError("no stone on the board");
-
-    // The side to move.
+// The side to move: --to-play, PL, the colour of the variations' first
+// moves, or the words of the comment or game name.
+Colour side_to_move(const Setup& s, const ConvertOptions& options, Problem& out) {
     Colour to_play = Colour::NONE;
     if (options.to_play) {
         to_play = *options.to_play;
@@ -348,29 +342,33 @@ Problem convert(const Setup& setup, const ConvertOptions& options, const std::st
         out.notes.push_back(std::string(colour_name(to_play)) +
                             " to play: the words of the comment or game name");
     }
-    out.to_play = to_play;
+    return to_play;
+}
 
-    // The target as given, or as a mark on exactly one stone.
-    std::optional<SPoint> target;
+// The target as given, or as a mark on exactly one stone.
+std::optional<SPoint> named_target(const Setup& s, const ConvertOptions& options, Problem& out) {
     if (options.target) {
-        target = parse_point(*options.target, s.width, s.height);
-        if (s.at(*target) == Colour::NONE)
-            throw InputError("the target " + name(*target, s) + " is an empty point");
-        out.notes.push_back("target " + point_name(*target, s.height) + ": --target");
-    } else {
-        std::vector<SPoint> marked_stones;
-        for (SPoint p : s.marked)
-            if (s.at(p) != Colour::NONE &&
-                std::find(marked_stones.begin(), marked_stones.end(), p) == marked_stones.end())
-                marked_stones.push_back(p);
-        if (marked_stones.size() == 1) {
-            target = marked_stones.front();
-            out.notes.push_back("target " + point_name(*target, s.height) +
-                                ": the one marked stone");
-        }
+        const SPoint target = parse_point(*options.target, s.width, s.height);
+        if (s.at(target) == Colour::NONE)
+            throw InputError("the target " + name(target, s) + " is an empty point");
+        out.notes.push_back("target " + point_name(target, s.height) + ": --target");
+        return target;
     }
+    std::vector<SPoint> marked_stones;
+    for (SPoint p : s.marked)
+        if (s.at(p) != Colour::NONE &&
+            std::find(marked_stones.begin(), marked_stones.end(), p) == marked_stones.end())
+            marked_stones.push_back(p);
+    if (marked_stones.size() != 1) return std::nullopt;
+    out.notes.push_back("target " + point_name(marked_stones.front(), s.height) +
+                        ": the one marked stone");
+    return marked_stones.front();
+}
 
-    // The goal.
+// The goal as given, from the target's colour, or from the words; a target
+// of the attacker's colour is refused.
+std::optional<Goal> named_goal(const Setup& s, const ConvertOptions& options,
+                               const std::optional<SPoint>& target, Colour to_play, Problem& out) {
     std::optional<Goal> goal = options.goal;
     if (goal) {
         out.notes.push_back(std::string("goal ") + goal_name(*goal) + ": --goal");
@@ -393,8 +391,13 @@ Problem convert(const Setup& setup, const ConvertOptions& options, const std::st
                              colour_name(to_play) + " to play and " + goal_name(*goal) +
                              ", the target is a " + colour_name(defender) + " stone");
     }
+    return goal;
+}
 
-    // The problem's own stones: those linked to the target within two lines.
+// The problem's own stones: those linked to the target within two lines, or
+// the board's only such position.
+std::vector<SPoint> problem_cluster(const Setup& s, const std::optional<SPoint>& target,
+                                    Problem& out) {
     const std::vector<std::vector<SPoint>> clusters = clusters_of(s);
     std::size_t cluster = 0;
     if (target) {
@@ -405,7 +408,6 @@ Problem convert(const Setup& setup, const ConvertOptions& options, const std::st
         throw InputError("the board holds " + std::to_string(clusters.size()) +
                          " separate positions: name the target with --target POINT (or mark it)");
     }
-    const std::vector<SPoint>& stones = clusters[cluster];
     if (clusters.size() > 1) {
         std::size_t dropped = 0;
         for (std::size_t c = 0; c < clusters.size(); ++c)
@@ -414,16 +416,13 @@ Problem convert(const Setup& setup, const ConvertOptions& options, const std::st
                                " stones more than two lines away from the target's position are "
                                "left out");
     }
-    Setup local = s;
-    std::fill(local.stones.begin(), local.stones.end(), Colour::NONE);
-    for (SPoint p : stones) local.at(p) = s.at(p);
+    return clusters[cluster];
+}
 
-    const Box stone_box = bounds(stones);
-    const Edges edges = edges_of(stone_box, s);
-    const Box box = snapped(stone_box, edges, s);
-
-    // The placement.
-    Placement& pl = out.placement;
+// Where the problem lands on kadrelo's board.
+Placement placement_of(const Setup& s, const Box& stone_box, const Edges& edges, Colour to_play,
+                       const std::string& source) {
+    Placement pl;
     pl.width = s.width;
     pl.height = s.height;
     pl.swap = to_play == Colour::WHITE;
@@ -438,50 +437,67 @@ Problem convert(const Setup& setup, const ConvertOptions& options, const std::st
     pl.dx = ax.shift;
     pl.flip_y = ay.flip;
     pl.dy = ay.shift;
+    return pl;
+}
 
-    // The defender, and the target where none was given.
-    Colour defender;
-    if (goal) {
-        defender = *goal == Goal::KILL ? other(to_play) : to_play;
-    } else {
-        defender = enclosed_colour(local, stones, edges, stone_box);
-        if (defender == Colour::NONE)
-            throw InputError("cannot tell which colour is enclosed: give --goal or --target");
-        goal = defender == to_play ? Goal::LIVE : Goal::KILL;
-        out.notes.push_back(std::string("goal ") + goal_name(*goal) + ": " + colour_name(defender) +
-                            " is enclosed by " + colour_name(other(defender)));
-    }
-    const Colour attacker = other(defender);
-    out.defender = defender;
-    const Board board(local);
-    if (!target) {
-        // The largest chain; among equals the one that comes first on kadrelo's board.
-        int best = -1;
-        for (int c = 0; c < board.chain_count(); ++c) {
-            const std::vector<SPoint>& chain = board.stones_of(c);
-            if (local.at(chain.front()) != defender) continue;
-            if (best < 0 || chain.size() > board.stones_of(best).size() ||
-                (chain.size() == board.stones_of(best).size() &&
-                 kadrelo_order(first_on_kadrelo(chain, pl), pl) <
-                     kadrelo_order(first_on_kadrelo(board.stones_of(best), pl), pl)))
-                best = c;
-        }
-        if (best < 0)
-            throw InputError(std::string("no ") + colour_name(defender) + " stone to " +
-                             (*goal == Goal::KILL ? "kill" : "keep alive"));
-        target = first_on_kadrelo(board.stones_of(best), pl);
-        out.notes.push_back("target " + point_name(*target, s.height) + ": a stone of " +
-                            colour_name(defender) + "'s largest chain");
-    }
-    const int target_chain = board.chain(*target);
-    pl.goal = *goal;
-    pl.target = *target;
+// The colour enclosed by the other, which defends, when no goal names it.
+Colour defender_of(const Setup& local, const std::vector<SPoint>& stones, const Edges& edges,
+                   const Box& stone_box, Colour to_play, std::optional<Goal>& goal, Problem& out) {
+    if (goal) return *goal == Goal::KILL ? other(to_play) : to_play;
+    const Colour defender = enclosed_colour(local, stones, edges, stone_box);
+    if (defender == Colour::NONE)
+        throw InputError("cannot tell which colour is enclosed: give --goal or --target");
+    goal = defender == to_play ? Goal::LIVE : Goal::KILL;
+    out.notes.push_back(std::string("goal ") + goal_name(*goal) + ": " + colour_name(defender) +
+                        " is enclosed by " + colour_name(other(defender)));
+    return defender;
+}
 
-    // The region. The inside: what the target's chain reaches within the box
-    // through its own stones, capturable attacker stones and empty points
-    // that lie no farther from the defender's stones than from the attacker's
-    // wall; an empty point one line farther is still in, but the inside does
-    // not spread past it (a gap of the wall, a point of the wall's face).
+// The target where none was named: a stone of the defender's largest chain,
+// among equals the one that comes first on kadrelo's board.
+SPoint largest_chain_stone(const Board& board, const Setup& local, Colour defender, Goal goal,
+                           const Placement& pl, Problem& out) {
+    int best = -1;
+    for (int c = 0; c < board.chain_count(); ++c) {
+        const std::vector<SPoint>& chain = board.stones_of(c);
+        if (local.at(chain.front()) != defender) continue;
+        if (best < 0 || chain.size() > board.stones_of(best).size() ||
+            (chain.size() == board.stones_of(best).size() &&
+             kadrelo_order(first_on_kadrelo(chain, pl), pl) <
+                 kadrelo_order(first_on_kadrelo(board.stones_of(best), pl), pl)))
+            best = c;
+    }
+    if (best < 0)
+        throw InputError(std::string("no ") + colour_name(defender) + " stone to " +
+                         (goal == Goal::KILL ? "kill" : "keep alive"));
+    const SPoint target = first_on_kadrelo(board.stones_of(best), pl);
+    out.notes.push_back("target " + point_name(target, local.height) + ": a stone of " +
+                        colour_name(defender) + "'s largest chain");
+    return target;
+}
+
+// The candidate points and why each is in, over the source board.
+struct Region {
+    std::vector<char> in;
+    std::vector<Reason> reason;
+    bool closed = true;
+
+    void put(std::size_t i, Reason r) {
+        if (in[i]) return;
+        in[i] = 1;
+        reason[i] = r;
+    }
+};
+
+// The inside: what the target's chain reaches within the box through its
+// own stones, capturable attacker stones and empty points that lie no
+// farther from the defender's stones than from the attacker's wall; an empty
+// point one line farther is still in, but the inside does not spread past it
+// (a gap of the wall, a point of the wall's face). The wall is closed when
+// the inside spreads to no open side of the box; only then is the inside the
+// region.
+Region inside_the_wall(const Board& board, const Setup& local, const std::vector<SPoint>& stones,
+                       SPoint target, Colour attacker, const Box& box, const Edges& edges) {
     std::vector<char> capturable(static_cast<std::size_t>(board.chain_count()), 0);
     std::vector<char> inside;
     std::vector<char> gap;
@@ -496,10 +512,10 @@ Problem convert(const Setup& setup, const ConvertOptions& options, const std::st
             for (SPoint q : to) d = std::min(d, std::abs(p.x - q.x) + std::abs(p.y - q.y));
             return d;
         };
-        inside.assign(s.stones.size(), 0);
-        gap.assign(s.stones.size(), 0);
-        std::vector<SPoint> todo{*target};
-        inside[board.index(*target)] = 1;
+        inside.assign(local.stones.size(), 0);
+        gap.assign(local.stones.size(), 0);
+        std::vector<SPoint> todo{target};
+        inside[board.index(target)] = 1;
         while (!todo.empty()) {
             const SPoint q = todo.back();
             todo.pop_back();
@@ -536,8 +552,9 @@ Problem convert(const Setup& setup, const ConvertOptions& options, const std::st
         }
         if (!grew) break;
     }
-    // The wall is closed when the inside spreads to no open side of the box.
-    bool closed = true;
+
+    Region region{std::vector<char>(local.stones.size(), 0),
+                  std::vector<Reason>(local.stones.size(), Reason::INSIDE), true};
     for (int y = box.y0; y <= box.y1; ++y)
         for (int x = box.x0; x <= box.x1; ++x) {
             const SPoint p{x, y};
@@ -545,86 +562,93 @@ Problem convert(const Setup& setup, const ConvertOptions& options, const std::st
             const bool on_open_side = (x == box.x0 && !edges.left) ||
                                       (x == box.x1 && !edges.right) ||
                                       (y == box.y0 && !edges.top) || (y == box.y1 && !edges.bottom);
-            if (on_open_side) closed = false;
+            if (on_open_side) region.closed = false;
         }
-    out.closed_wall = closed;
+    if (!region.closed) return region;
+    const int target_chain = board.chain(target);
+    for (int y = box.y0; y <= box.y1; ++y)
+        for (int x = box.x0; x <= box.x1; ++x) {
+            const SPoint p{x, y};
+            if (!inside[board.index(p)]) continue;
+            const Colour c = local.at(p);
+            if (c == Colour::NONE)
+                region.put(board.index(p), gap[board.index(p)] ? Reason::GAP : Reason::INSIDE);
+            else if (c == attacker)
+                region.put(board.index(p), Reason::CAPTURABLE);
+            else if (board.chain(p) != target_chain)
+                region.put(board.index(p), Reason::DEFENDER_STONE);
+        }
+    return region;
+}
 
-    std::vector<char> in_region(s.stones.size(), 0);
-    std::vector<Reason> reason(s.stones.size(), Reason::INSIDE);
-    auto put = [&](SPoint p, Reason r) {
-        if (in_region[board.index(p)]) return;
-        in_region[board.index(p)] = 1;
-        reason[board.index(p)] = r;
-    };
-    if (closed) {
-        for (int y = box.y0; y <= box.y1; ++y)
-            for (int x = box.x0; x <= box.x1; ++x) {
-                const SPoint p{x, y};
-                if (!inside[board.index(p)]) continue;
-                const Colour c = local.at(p);
-                if (c == Colour::NONE)
-                    put(p, gap[board.index(p)] ? Reason::GAP : Reason::INSIDE);
-                else if (c == attacker)
-                    put(p, Reason::CAPTURABLE);
-                else if (board.chain(p) != target_chain)
-                    put(p, Reason::DEFENDER_STONE);
+// No closed wall: the box with a margin of one on its open sides, with the
+// defender's stones and the attacker's stones whose liberties all lie inside.
+void box_region(Region& region, const Board& board, const Setup& local, SPoint target,
+                Colour defender, const Box& box, const Edges& edges) {
+    const Box wide{std::max(0, box.x0 - (edges.left ? 0 : 1)),
+                   std::max(0, box.y0 - (edges.top ? 0 : 1)),
+                   std::min(local.width - 1, box.x1 + (edges.right ? 0 : 1)),
+                   std::min(local.height - 1, box.y1 + (edges.bottom ? 0 : 1))};
+    const int target_chain = board.chain(target);
+    for (int y = wide.y0; y <= wide.y1; ++y)
+        for (int x = wide.x0; x <= wide.x1; ++x) {
+            const SPoint p{x, y};
+            const Colour c = local.at(p);
+            if (c == Colour::NONE) {
+                region.put(board.index(p), Reason::BOX);
+            } else if (c == defender) {
+                if (board.chain(p) != target_chain)
+                    region.put(board.index(p), Reason::DEFENDER_STONE);
+            } else {
+                const std::vector<SPoint> libs = board.liberties(board.chain(p));
+                if (std::all_of(libs.begin(), libs.end(),
+                                [&](SPoint l) { return wide.contains(l); }))
+                    region.put(board.index(p), Reason::CAPTURABLE);
             }
-    } else {
-        const Box wide{std::max(0, box.x0 - (edges.left ? 0 : 1)),
-                       std::max(0, box.y0 - (edges.top ? 0 : 1)),
-                       std::min(s.width - 1, box.x1 + (edges.right ? 0 : 1)),
-                       std::min(s.height - 1, box.y1 + (edges.bottom ? 0 : 1))};
-        for (int y = wide.y0; y <= wide.y1; ++y)
-            for (int x = wide.x0; x <= wide.x1; ++x) {
-                const SPoint p{x, y};
-                const Colour c = local.at(p);
-                if (c == Colour::NONE) {
-                    put(p, Reason::BOX);
-                } else if (c == defender) {
-                    if (board.chain(p) != target_chain) put(p, Reason::DEFENDER_STONE);
-                } else {
-                    const std::vector<SPoint> libs = board.liberties(board.chain(p));
-                    if (std::all_of(libs.begin(), libs.end(),
-                                    [&](SPoint l) { return wide.contains(l); }))
-                        put(p, Reason::CAPTURABLE);
-                }
-            }
-        out.warnings.push_back(std::string("no closed wall of ") + colour_name(attacker) +
-                               " around the target: the region is the stones' bounding box, "
-                               "snapped to the board edges within two lines, with a margin of one");
-    }
-    // The defender's liberties one line outside.
+        }
+}
+
+// The defender's liberties one line outside, for every defender chain the
+// region reaches.
+void outside_liberties(Region& region, const Board& board, const Setup& local, SPoint target,
+                       Colour defender) {
+    const int target_chain = board.chain(target);
     for (int c = 0; c < board.chain_count(); ++c) {
         if (local.at(board.stones_of(c).front()) != defender) continue;
         const bool reached =
             std::any_of(board.stones_of(c).begin(), board.stones_of(c).end(),
-                        [&](SPoint p) { return c == target_chain || in_region[board.index(p)]; });
+                        [&](SPoint p) { return c == target_chain || region.in[board.index(p)]; });
         if (!reached) continue;
-        for (SPoint l : board.liberties(c)) put(l, Reason::OUTSIDE_LIBERTY);
+        for (SPoint l : board.liberties(c)) region.put(board.index(l), Reason::OUTSIDE_LIBERTY);
     }
+}
+
+// --add and --remove.
+void edit_region(Region& region, const Board& board, const Setup& s, const ConvertOptions& options,
+                 Problem& out) {
     for (const std::string& text : options.add) {
         const SPoint p = parse_point(text, s.width, s.height);
-        in_region[board.index(p)] = 0;
-        put(p, Reason::ADDED);
+        region.in[board.index(p)] = 0;
+        region.put(board.index(p), Reason::ADDED);
     }
     for (const std::string& text : options.remove) {
         const SPoint p = parse_point(text, s.width, s.height);
-        if (in_region[board.index(p)]) out.removed.push_back(p);
-        in_region[board.index(p)] = 0;
+        if (region.in[board.index(p)]) out.removed.push_back(p);
+        region.in[board.index(p)] = 0;
     }
-    for (int y = 0; y < s.height; ++y)
-        for (int x = 0; x < s.width; ++x)
-            if (in_region[board.index({x, y})])
-                out.region.push_back({{x, y}, reason[board.index({x, y})]});
+}
 
-    // The grid.
+// The grid on kadrelo's board: the stones in kadrelo's colours, the region's
+// '+' and the target's '*'.
+void fill_grid(Problem& out, const Setup& local, const std::vector<SPoint>& stones, SPoint target) {
+    const Placement& pl = out.placement;
     out.stone.fill(',');
     out.mark.fill('-');
     auto cell = [&](SPoint p, const char* what) -> std::size_t {
         int column, row;
         if (!pl.to_kadrelo(p, column, row))
             throw InputError(std::string("the problem does not fit kadrelo's 13x13 board: ") +
-                             what + " " + point_name(p, s.height) + " falls off it");
+                             what + " " + point_name(p, local.height) + " falls off it");
         return static_cast<std::size_t>((row - 1) * KADRELO_SIZE + column - 1);
     };
     for (SPoint p : stones) {
@@ -636,11 +660,58 @@ Problem convert(const Setup& setup, const ConvertOptions& options, const std::st
         out.mark[cell(r.point, "the point")] = '+';
         empty_candidates += local.at(r.point) == Colour::NONE;
     }
-    out.mark[cell(*target, "the target")] = '*';
+    out.mark[cell(target, "the target")] = '*';
     if (out.region.empty()) throw InputError("no candidate point: the region is empty");
     if (empty_candidates > 24)
         out.warnings.push_back(std::to_string(empty_candidates) +
                                " empty candidate points: the search may take very long");
+}
+
+}  // namespace
+
+Problem convert(const Setup& setup, const ConvertOptions& options, const std::string& source) {
+    Problem out;
+    const Setup& s = setup;
+    if (std::all_of(s.stones.begin(), s.stones.end(), [](Colour c) { return c == Colour::NONE; }))
+        throw InputError("no stone on the board");
+
+    const Colour to_play = side_to_move(s, options, out);
+    out.to_play = to_play;
+    std::optional<SPoint> target = named_target(s, options, out);
+    std::optional<Goal> goal = named_goal(s, options, target, to_play, out);
+
+    const std::vector<SPoint> stones = problem_cluster(s, target, out);
+    Setup local = s;
+    std::fill(local.stones.begin(), local.stones.end(), Colour::NONE);
+    for (SPoint p : stones) local.at(p) = s.at(p);
+    const Box stone_box = bounds(stones);
+    const Edges edges = edges_of(stone_box, s);
+    out.placement = placement_of(s, stone_box, edges, to_play, source);
+
+    const Colour defender = defender_of(local, stones, edges, stone_box, to_play, goal, out);
+    out.defender = defender;
+    const Board board(local);
+    if (!target) target = largest_chain_stone(board, local, defender, *goal, out.placement, out);
+    out.placement.goal = *goal;
+    out.placement.target = *target;
+
+    const Box box = snapped(stone_box, edges, s);
+    Region region = inside_the_wall(board, local, stones, *target, other(defender), box, edges);
+    out.closed_wall = region.closed;
+    if (!region.closed) {
+        box_region(region, board, local, *target, defender, box, edges);
+        out.warnings.push_back(std::string("no closed wall of ") + colour_name(other(defender)) +
+                               " around the target: the region is the stones' bounding box, "
+                               "snapped to the board edges within two lines, with a margin of one");
+    }
+    outside_liberties(region, board, local, *target, defender);
+    edit_region(region, board, s, options, out);
+    for (int y = 0; y < s.height; ++y)
+        for (int x = 0; x < s.width; ++x)
+            if (region.in[board.index({x, y})])
+                out.region.push_back({{x, y}, region.reason[board.index({x, y})]});
+
+    fill_grid(out, local, stones, *target);
     return out;
 }
 
