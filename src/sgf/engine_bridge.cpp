@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -184,21 +185,137 @@ std::string from_sjis(const std::string& text) {
     return to_utf8(text, Charset{"CP932", Bytes::SHIFT_JIS, false});
 }
 
-// kadrelo's progress lines, and each first move with the value reported for it.
+// Sets `stop` at the deadline, from a thread of its own; the root's stores
+// read it, and so do the stores copied from them.
+class Watchdog {
+  public:
+    explicit Watchdog(const std::optional<Clock::time_point>& deadline) {
+        if (!deadline) return;
+        if (Clock::now() >= *deadline) {
+            stop.store(true);
+            return;
+        }
+        thread_ = std::thread([this, at = *deadline] {
+            std::unique_lock lock(mutex_);
+            if (!wake_.wait_until(lock, at, [this] { return done_; })) stop.store(true);
+        });
+    }
+    ~Watchdog() {
+        {
+            std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        wake_.notify_all();
+        if (thread_.joinable()) thread_.join();
+    }
+    Watchdog(const Watchdog&) = delete;
+    Watchdog& operator=(const Watchdog&) = delete;
+
+    std::atomic<bool> stop{false};
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool done_ = false;
+    std::thread thread_;
+};
+
+// kadrelo's progress lines, each first move with the value reported for it,
+// and the progress for whoever watches.
 class Recorder final : public RootListener {
   public:
-    explicit Recorder(Console& out) : lines_(out) {}
+    Recorder(Console& out, const SolveControl& control, const std::atomic<bool>& stop, int count)
+        : lines_(out), control_(control), stop_(stop), count_(count) {}
     void no_legal_move() override { lines_.no_legal_move(); }
-    void searching(Point p) override { lines_.searching(p); }
+    void searching(Point p) override {
+        lines_.searching(p);
+        tell(p, std::nullopt);
+    }
     void searched(Point p, Value value) override {
         lines_.searched(p, value);
+        tell(p, value);
         moves.push_back({p, value});
+        best_ = std::max(best_, static_cast<int>(value));
     }
+    bool keep_going() const override { return !stop_.load(); }
     std::vector<std::pair<Point, Value>> moves;
 
   private:
+    void tell(Point p, std::optional<int> value) const {
+        if (!control_.progress) return;
+        control_.progress(
+            {static_cast<int>(moves.size()), count_, column_of(p), row_of(p), value, best_});
+    }
     ProgressLines lines_;
+    const SolveControl& control_;
+    const std::atomic<bool>& stop_;
+    int count_;
+    int best_ = SCORE_FAIL;
 };
+
+// The root's first moves in its order of tries, which the search reports.
+std::vector<Entry> first_moves_in_order(Stores& s) {
+    std::vector<Entry> first;
+    int ko_count = 0;
+    for (const Entry& e : moves_in_order<BLACK>(s, ko_count)) {
+        // The root leaves out retakes; none can be made with the floor as the newest entry.
+        if (e.score >= -KO_CAPTURE_PENALTY) first.push_back(e);
+    }
+    return first;
+}
+
+// The stores of a problem, with a memo where one is wanted, stopped at the
+// deadline.
+struct Solver {
+    Solver(const Grid& grid, std::size_t memo_bytes,
+           const std::optional<Clock::time_point>& deadline)
+        : stores(std::make_unique<Stores>()), watchdog(deadline) {
+        fill_stores(*stores, grid);
+        if (memo_bytes == MEMO_SIZED_TO_PROBLEM) memo_bytes = memo_bytes_for(*stores);
+        if (memo_bytes > 0) {
+            memo.emplace(memo_bytes);
+            stores->memo = &*memo;
+        }
+        stores->stop = &watchdog.stop;
+    }
+    std::unique_ptr<Stores> stores;
+    std::optional<Memo> memo;
+    Watchdog watchdog;
+};
+
+// The root search, as kadrelo runs it, recorded: what it printed (in UTF-8)
+// and the value of each first move.
+struct RootRun {
+    RootResult root;
+    std::string progress;
+    std::string verdict;
+    std::vector<Entry> first;
+    std::vector<std::pair<Point, Value>> printed;
+    bool stopped = false;
+};
+
+RootRun run_root(Solver& solver, int threads, const SolveControl& control) {
+    Stores& s = *solver.stores;
+    const std::atomic<bool>& stop = solver.watchdog.stop;
+    RootRun run;
+    run.first = first_moves_in_order(s);
+    std::string printed;
+    Console out = Console::to_string(printed);
+    Recorder recorder(out, control, stop, static_cast<int>(run.first.size()));
+    run.root = solve_problem(s, recorder, std::max(1, threads));
+    run.stopped = stop.load();
+    const std::size_t progress_end = printed.size();
+    print_verdict(run.root, out);
+    run.progress = from_sjis(printed.substr(0, progress_end));
+    run.verdict = from_sjis(printed.substr(progress_end));
+    run.printed = std::move(recorder.moves);
+    if (!run.stopped && run.first.size() != run.printed.size())
+        throw std::logic_error("the root reported another number of first moves");
+    for (std::size_t i = 0; i < run.printed.size(); ++i)
+        if (run.first[i].point != run.printed[i].first)
+            throw std::logic_error("the root reported its first moves in another order");
+    return run;
+}
 
 }  // namespace
 
@@ -248,50 +365,62 @@ bool kadrelo_settings(int& threads, std::size_t& memo_bytes, std::string& error)
     return true;
 }
 
-Solution solve_grid(const Grid& grid, int threads, std::size_t memo_bytes) {
-    auto stores = std::make_unique<Stores>();
-    Stores& s = *stores;
-    fill_stores(s, grid);
-    std::optional<Memo> memo;
-    if (memo_bytes == MEMO_SIZED_TO_PROBLEM) memo_bytes = memo_bytes_for(s);
-    if (memo_bytes > 0) {
-        memo.emplace(memo_bytes);
-        s.memo = &*memo;
+int RootValues::reaching_best() const {
+    if (value == SCORE_FAIL) return 0;
+    return static_cast<int>(std::count_if(
+        moves.begin(), moves.end(), [&](const FirstMoveResult& m) { return m.printed == value; }));
+}
+
+RootValues solve_root(const Grid& grid, int threads, std::size_t memo_bytes,
+                      const SolveControl& control) {
+    Solver solver(grid, memo_bytes, control.deadline);
+    const RootRun run = run_root(solver, threads, control);
+    RootValues values;
+    values.finished = !run.stopped;
+    // A stopped root's last value may rest on a search that gave up.
+    const std::size_t proved = run.printed.size() - (run.stopped && !run.printed.empty() ? 1 : 0);
+    values.value = SCORE_FAIL;
+    for (std::size_t i = 0; i < proved; ++i) {
+        FirstMoveResult m;
+        m.column = column_of(run.printed[i].first);
+        m.row = row_of(run.printed[i].first);
+        m.printed = m.value = run.printed[i].second;
+        values.value = std::max(values.value, m.printed);
+        values.moves.push_back(m);
     }
+    for (FirstMoveResult& m : values.moves)
+        if (values.value != SCORE_FAIL && m.column == column_of(run.root.answer) &&
+            m.row == row_of(run.root.answer))
+            m.answer = true;
+    return values;
+}
 
-    std::string printed;
-    Console out = Console::to_string(printed);
-    Recorder recorder(out);
-    const RootResult root = solve_problem(s, recorder, std::max(1, threads));
-    const std::size_t progress_end = printed.size();
-    print_verdict(root, out);
-    const Value result = root.value;
-
+Solution solve_grid(const Grid& grid, int threads, std::size_t memo_bytes,
+                    const SolveControl& control) {
+    Solver solver(grid, memo_bytes, control.deadline);
+    Stores& s = *solver.stores;
+    const std::atomic<bool>& stopped = solver.watchdog.stop;
+    const RootRun run = run_root(solver, threads, control);
     Solution solution;
+    if (run.stopped) {
+        solution.finished = false;
+        return solution;
+    }
+    const Value result = run.root.value;
     solution.value = result;
-    solution.progress = from_sjis(printed.substr(0, progress_end));
-    solution.verdict = from_sjis(printed.substr(progress_end));
+    solution.progress = run.progress;
+    solution.verdict = run.verdict;
     solution.target_black = s.target_colour == BLACK;
 
-    // The root's first moves in its order of tries, which the search reported.
-    std::vector<Entry> first;
-    int root_ko_count = 0;
-    for (const Entry& e : moves_in_order<BLACK>(s, root_ko_count)) {
-        // The root leaves out retakes; none can be made with the floor as the newest entry.
-        if (e.score >= -KO_CAPTURE_PENALTY) first.push_back(e);
-    }
-    root_ko_count = static_cast<int>(
+    const std::vector<Entry>& first = run.first;
+    const int root_ko_count = static_cast<int>(
         std::count_if(first.begin(), first.end(), [](const Entry& e) { return e.score < 0; }));
-    if (first.size() != recorder.moves.size())
-        throw std::logic_error("the root reported another number of first moves");
     for (std::size_t i = 0; i < first.size(); ++i) {
-        if (first[i].point != recorder.moves[i].first)
-            throw std::logic_error("the root reported its first moves in another order");
         FirstMoveResult m;
         m.column = column_of(first[i].point);
         m.row = row_of(first[i].point);
-        m.printed = recorder.moves[i].second;
-        m.answer = result != SCORE_FAIL && first[i].point == root.answer;
+        m.printed = run.printed[i].second;
+        m.answer = result != SCORE_FAIL && first[i].point == run.root.answer;
         solution.moves.push_back(m);
     }
 
@@ -315,10 +444,12 @@ Solution solve_grid(const Grid& grid, int threads, std::size_t memo_bytes) {
     std::exception_ptr failure;
     std::mutex failure_mutex;
     auto work = [&](Stores& own) {
-        for (std::size_t i; (i = next.fetch_add(1)) < first.size();) {
+        for (std::size_t i; (i = next.fetch_add(1)) < first.size() && !stopped.load();) {
             try {
                 line_of(own, i);
             } catch (...) {
+                // A search the deadline stopped proves nothing, not even a fault.
+                if (stopped.load()) continue;
                 std::lock_guard lock(failure_mutex);
                 failure = std::current_exception();
             }
@@ -336,6 +467,7 @@ Solution solve_grid(const Grid& grid, int threads, std::size_t memo_bytes) {
     }
     work(s);
     for (std::thread& t : workers) t.join();
+    if (stopped.load()) return Solution{false, 0, {}, {}, false, {}};
     if (failure) std::rethrow_exception(failure);
     return solution;
 }
