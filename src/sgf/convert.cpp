@@ -494,13 +494,17 @@ struct Region {
 // farther from the defender's stones than from the attacker's wall; an empty
 // point one line farther is still in, but the inside does not spread past it
 // (a gap of the wall, a point of the wall's face). The wall is closed when
-// the inside spreads to no open side of the box; only then is the inside the
-// region.
-Region inside_the_wall(const Board& board, const Setup& local, const std::vector<SPoint>& stones,
-                       SPoint target, Colour attacker, const Box& box, const Edges& edges) {
-    std::vector<char> capturable(static_cast<std::size_t>(board.chain_count()), 0);
-    std::vector<char> inside;
+// the inside spreads to no open side of the box.
+struct Inside {
+    std::vector<char> in;
     std::vector<char> gap;
+    bool closed = true;
+};
+
+Inside inside_of(const Board& board, const Setup& local, const std::vector<SPoint>& stones,
+                 SPoint target, Colour attacker, const Box& box, const Edges& edges) {
+    std::vector<char> capturable(static_cast<std::size_t>(board.chain_count()), 0);
+    Inside inside;
     auto is_wall = [&](SPoint p) {
         return local.at(p) == attacker && !capturable[static_cast<std::size_t>(board.chain(p))];
     };
@@ -512,28 +516,29 @@ Region inside_the_wall(const Board& board, const Setup& local, const std::vector
             for (SPoint q : to) d = std::min(d, std::abs(p.x - q.x) + std::abs(p.y - q.y));
             return d;
         };
-        inside.assign(local.stones.size(), 0);
-        gap.assign(local.stones.size(), 0);
+        inside.in.assign(local.stones.size(), 0);
+        inside.gap.assign(local.stones.size(), 0);
         std::vector<SPoint> todo{target};
-        inside[board.index(target)] = 1;
+        inside.in[board.index(target)] = 1;
         while (!todo.empty()) {
             const SPoint q = todo.back();
             todo.pop_back();
             for (SPoint d : STEPS) {
                 const SPoint n = step(q, d);
-                if (!local.on_board(n) || !box.contains(n) || inside[board.index(n)] || is_wall(n))
+                if (!local.on_board(n) || !box.contains(n) || inside.in[board.index(n)] ||
+                    is_wall(n))
                     continue;
                 if (local.at(n) == Colour::NONE) {
                     const int own = distance(n, own_stones);
                     const int wall = distance(n, wall_stones);
                     if (own > wall + 1) continue;
-                    inside[board.index(n)] = 1;
+                    inside.in[board.index(n)] = 1;
                     if (own > wall) {
-                        gap[board.index(n)] = 1;
+                        inside.gap[board.index(n)] = 1;
                         continue;
                     }
                 } else {
-                    inside[board.index(n)] = 1;
+                    inside.in[board.index(n)] = 1;
                 }
                 todo.push_back(n);
             }
@@ -545,34 +550,40 @@ Region inside_the_wall(const Board& board, const Setup& local, const std::vector
                 continue;
             const std::vector<SPoint> libs = board.liberties(c);
             if (std::all_of(libs.begin(), libs.end(),
-                            [&](SPoint l) { return inside[board.index(l)] != 0; })) {
+                            [&](SPoint l) { return inside.in[board.index(l)] != 0; })) {
                 capturable[static_cast<std::size_t>(c)] = 1;
                 grew = true;
             }
         }
         if (!grew) break;
     }
-
-    Region region{std::vector<char>(local.stones.size(), 0),
-                  std::vector<Reason>(local.stones.size(), Reason::INSIDE), true};
     for (int y = box.y0; y <= box.y1; ++y)
         for (int x = box.x0; x <= box.x1; ++x) {
             const SPoint p{x, y};
-            if (!inside[board.index(p)] || gap[board.index(p)]) continue;
+            if (!inside.in[board.index(p)] || inside.gap[board.index(p)]) continue;
             const bool on_open_side = (x == box.x0 && !edges.left) ||
                                       (x == box.x1 && !edges.right) ||
                                       (y == box.y0 && !edges.top) || (y == box.y1 && !edges.bottom);
-            if (on_open_side) region.closed = false;
+            if (on_open_side) inside.closed = false;
         }
-    if (!region.closed) return region;
+    return inside;
+}
+
+// The inside's points as the region: its empty points, the attacker stones
+// in it (capturable) and the defender's stones outside the target's chain.
+Region region_of(const Inside& inside, const Board& board, const Setup& local, SPoint target,
+                 Colour attacker) {
+    Region region{std::vector<char>(local.stones.size(), 0),
+                  std::vector<Reason>(local.stones.size(), Reason::INSIDE), inside.closed};
     const int target_chain = board.chain(target);
-    for (int y = box.y0; y <= box.y1; ++y)
-        for (int x = box.x0; x <= box.x1; ++x) {
+    for (int y = 0; y < local.height; ++y)
+        for (int x = 0; x < local.width; ++x) {
             const SPoint p{x, y};
-            if (!inside[board.index(p)]) continue;
+            if (!inside.in[board.index(p)]) continue;
             const Colour c = local.at(p);
             if (c == Colour::NONE)
-                region.put(board.index(p), gap[board.index(p)] ? Reason::GAP : Reason::INSIDE);
+                region.put(board.index(p),
+                           inside.gap[board.index(p)] ? Reason::GAP : Reason::INSIDE);
             else if (c == attacker)
                 region.put(board.index(p), Reason::CAPTURABLE);
             else if (board.chain(p) != target_chain)
@@ -623,6 +634,91 @@ void outside_liberties(Region& region, const Board& board, const Setup& local, S
     }
 }
 
+// The attacker's chains beside the region with at most this many liberties
+// may be captured: their liberties join the region.
+constexpr std::size_t WEAK_CHAIN_LIBERTIES = 3;
+
+// The framed region: the inside, closed or not; the liberties of the
+// attacker's weak chains beside it; the defender's liberties one line
+// outside; `widen` lines more. The frame then takes every empty point just
+// outside: an attacker stone there leaves no stone of the region a liberty
+// that the search can never fill.
+void framed_region(Region& region, const Board& board, const Setup& local,
+                   const std::vector<SPoint>& stones, SPoint target, Colour defender, int widen) {
+    const Colour attacker = other(defender);
+    auto touches_region = [&](SPoint p) {
+        for (SPoint d : STEPS) {
+            const SPoint n = step(p, d);
+            if (local.on_board(n) && region.in[board.index(n)]) return true;
+        }
+        return false;
+    };
+    std::vector<char> weak(static_cast<std::size_t>(board.chain_count()), 0);
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (SPoint p : stones) {
+            const int c = board.chain(p);
+            if (local.at(p) != attacker || weak[static_cast<std::size_t>(c)] ||
+                region.in[board.index(p)] || !touches_region(p))
+                continue;
+            const std::vector<SPoint> libs = board.liberties(c);
+            if (libs.size() > WEAK_CHAIN_LIBERTIES) continue;
+            weak[static_cast<std::size_t>(c)] = 1;
+            grew = true;
+            for (SPoint q : board.stones_of(c)) region.put(board.index(q), Reason::CAPTURABLE);
+            for (SPoint l : libs) region.put(board.index(l), Reason::WALL_LIBERTY);
+        }
+    }
+    outside_liberties(region, board, local, target, defender);
+    for (int line = 0; line < widen; ++line) {
+        std::vector<SPoint> wider;
+        for (int y = 0; y < local.height; ++y)
+            for (int x = 0; x < local.width; ++x) {
+                const SPoint p{x, y};
+                if (local.at(p) == Colour::NONE && !region.in[board.index(p)] && touches_region(p))
+                    wider.push_back(p);
+            }
+        for (SPoint p : wider) region.put(board.index(p), Reason::WIDENED);
+    }
+}
+
+// The frame: an attacker stone on every empty point beside the region. A
+// frame stone whose chain would have no liberty outside the region could be
+// captured, and its point would then be a liberty that the search can never
+// fill: such a point joins the region instead.
+std::vector<SPoint> frame_of(Region& region, const Board& board, const Setup& local,
+                             Colour defender) {
+    const Colour attacker = other(defender);
+    for (;;) {
+        Setup framed = local;
+        std::vector<SPoint> frame;
+        for (int y = 0; y < local.height; ++y)
+            for (int x = 0; x < local.width; ++x) {
+                const SPoint p{x, y};
+                if (local.at(p) != Colour::NONE || region.in[board.index(p)]) continue;
+                for (SPoint d : STEPS) {
+                    const SPoint n = step(p, d);
+                    if (local.on_board(n) && region.in[board.index(n)]) {
+                        frame.push_back(p);
+                        framed.at(p) = attacker;
+                        break;
+                    }
+                }
+            }
+        const Board with_frame(framed);
+        bool moved = false;
+        for (SPoint p : frame) {
+            const std::vector<SPoint> libs = with_frame.liberties(with_frame.chain(p));
+            if (std::none_of(libs.begin(), libs.end(),
+                             [&](SPoint l) { return !region.in[board.index(l)]; })) {
+                region.put(board.index(p), Reason::WIDENED);
+                moved = true;
+            }
+        }
+        if (!moved) return frame;
+    }
+}
+
 // --add and --remove.
 void edit_region(Region& region, const Board& board, const Setup& s, const ConvertOptions& options,
                  Problem& out) {
@@ -655,6 +751,8 @@ void fill_grid(Problem& out, const Setup& local, const std::vector<SPoint>& ston
         const bool black_on_kadrelo = (local.at(p) == Colour::BLACK) != pl.swap;
         out.stone[cell(p, "the stone")] = black_on_kadrelo ? 'X' : 'O';
     }
+    const bool attacker_black = (other(out.defender) == Colour::BLACK) != pl.swap;
+    for (SPoint p : out.frame) out.stone[cell(p, "the frame stone")] = attacker_black ? 'X' : 'O';
     std::size_t empty_candidates = 0;
     for (const RegionPoint& r : out.region) {
         out.mark[cell(r.point, "the point")] = '+';
@@ -669,6 +767,49 @@ void fill_grid(Problem& out, const Setup& local, const std::vector<SPoint>& ston
 
 }  // namespace
 
+bool names_the_question(const Setup& setup, const ConvertOptions& options) {
+    if (options.goal || options.target) return true;
+    Problem scratch;
+    if (named_target(setup, options, scratch)) return true;
+    return !goals_in_words(setup.words).empty();
+}
+
+Colour side_to_move_of(const Setup& setup, const ConvertOptions& options) {
+    Problem scratch;
+    return side_to_move(setup, options, scratch);
+}
+
+std::vector<std::vector<SPoint>> separate_positions(const Setup& setup) {
+    return clusters_of(setup);
+}
+
+std::vector<std::vector<SPoint>> chains_among(const Setup& setup, const std::vector<SPoint>& stones,
+                                              Colour colour) {
+    Setup local = setup;
+    std::fill(local.stones.begin(), local.stones.end(), Colour::NONE);
+    for (SPoint p : stones) local.at(p) = setup.at(p);
+    const Board board(local);
+    std::vector<std::vector<SPoint>> chains;
+    for (int c = 0; c < board.chain_count(); ++c) {
+        if (local.at(board.stones_of(c).front()) != colour) continue;
+        std::vector<SPoint> chain = board.stones_of(c);
+        std::sort(chain.begin(), chain.end(),
+                  [](SPoint a, SPoint b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
+        chains.push_back(chain);
+    }
+    std::stable_sort(chains.begin(), chains.end(),
+                     [](const auto& a, const auto& b) { return a.size() > b.size(); });
+    return chains;
+}
+
+Colour enclosed_by_geometry(const Setup& setup, const std::vector<SPoint>& stones) {
+    Setup local = setup;
+    std::fill(local.stones.begin(), local.stones.end(), Colour::NONE);
+    for (SPoint p : stones) local.at(p) = setup.at(p);
+    const Box box = bounds(stones);
+    return enclosed_colour(local, stones, edges_of(box, setup), box);
+}
+
 Problem convert(const Setup& setup, const ConvertOptions& options, const std::string& source) {
     Problem out;
     const Setup& s = setup;
@@ -677,8 +818,19 @@ Problem convert(const Setup& setup, const ConvertOptions& options, const std::st
 
     const Colour to_play = side_to_move(s, options, out);
     out.to_play = to_play;
-    std::optional<SPoint> target = named_target(s, options, out);
-    std::optional<Goal> goal = named_goal(s, options, target, to_play, out);
+    std::optional<SPoint> target;
+    std::optional<Goal> goal;
+    if (options.framing) {
+        target = options.framing->target;
+        goal = options.framing->goal;
+        const Colour defender = *goal == Goal::KILL ? other(to_play) : to_play;
+        if (!s.on_board(*target) || s.at(*target) != defender)
+            throw InputError("the framing's target " + name(*target, s) + " is no " +
+                             colour_name(defender) + " stone");
+    } else {
+        target = named_target(s, options, out);
+        goal = named_goal(s, options, target, to_play, out);
+    }
 
     const std::vector<SPoint> stones = problem_cluster(s, target, out);
     Setup local = s;
@@ -696,16 +848,39 @@ Problem convert(const Setup& setup, const ConvertOptions& options, const std::st
     out.placement.target = *target;
 
     const Box box = snapped(stone_box, edges, s);
-    Region region = inside_the_wall(board, local, stones, *target, other(defender), box, edges);
-    out.closed_wall = region.closed;
-    if (!region.closed) {
-        box_region(region, board, local, *target, defender, box, edges);
-        out.warnings.push_back(std::string("no closed wall of ") + colour_name(other(defender)) +
-                               " around the target: the region is the stones' bounding box, "
-                               "snapped to the board edges within two lines, with a margin of one");
+    const Inside inside = inside_of(board, local, stones, *target, other(defender), box, edges);
+    Region region{std::vector<char>(s.stones.size(), 0),
+                  std::vector<Reason>(s.stones.size(), Reason::INSIDE), inside.closed};
+    if (inside.closed || (options.framing && options.framing->frame))
+        region = region_of(inside, board, local, *target, other(defender));
+    out.closed_wall = inside.closed;
+    if (options.framing && options.framing->frame) {
+        framed_region(region, board, local, stones, *target, defender, options.framing->widen);
+    } else {
+        if (!inside.closed) {
+            box_region(region, board, local, *target, defender, box, edges);
+            out.warnings.push_back(
+                std::string("no closed wall of ") + colour_name(other(defender)) +
+                " around the target: the region is the stones' bounding box, snapped to the "
+                "board edges within two lines, with a margin of one");
+        }
+        outside_liberties(region, board, local, *target, defender);
     }
-    outside_liberties(region, board, local, *target, defender);
     edit_region(region, board, s, options, out);
+    if (options.framing && options.framing->frame) {
+        // What falls off kadrelo's board stays out: its edge closes the region there.
+        for (int y = 0; y < s.height; ++y)
+            for (int x = 0; x < s.width; ++x) {
+                int column, row;
+                if (!out.placement.to_kadrelo({x, y}, column, row))
+                    region.in[board.index({x, y})] = 0;
+            }
+        for (SPoint p : frame_of(region, board, local, defender)) {
+            int column, row;
+            if (out.placement.to_kadrelo(p, column, row)) out.frame.push_back(p);
+        }
+        out.placement.frame = out.frame;
+    }
     for (int y = 0; y < s.height; ++y)
         for (int x = 0; x < s.width; ++x)
             if (region.in[board.index({x, y})])
@@ -734,8 +909,12 @@ std::vector<std::string> explain(const Problem& p, const Setup& s) {
     const char* defender = colour_name(p.defender);
     const char* attacker = colour_name(other(p.defender));
     std::vector<std::string> lines = p.notes;
-    lines.push_back(p.closed_wall ? std::string("region: inside the wall of ") + attacker
-                                  : std::string("region: the bounding box (no closed wall)"));
+    if (!p.frame.empty())
+        lines.push_back(std::string("region: inside the wall of ") + attacker +
+                        (p.closed_wall ? "" : " (open)") + ", closed by a frame");
+    else
+        lines.push_back(p.closed_wall ? std::string("region: inside the wall of ") + attacker
+                                      : std::string("region: the bounding box (no closed wall)"));
     for (const RegionPoint& r : p.region) {
         std::string why;
         switch (r.reason) {
@@ -761,6 +940,13 @@ std::vector<std::string> explain(const Problem& p, const Setup& s) {
             case Reason::BOX:
                 why = "empty, inside the bounding box with a margin of one";
                 break;
+            case Reason::WALL_LIBERTY:
+                why = std::string("a liberty of a weak ") + attacker +
+                      " chain beside the region: it may be captured";
+                break;
+            case Reason::WIDENED:
+                why = "empty, one line wider than the region";
+                break;
             case Reason::ADDED:
                 why = "--add";
                 break;
@@ -771,6 +957,11 @@ std::vector<std::string> explain(const Problem& p, const Setup& s) {
     for (SPoint q : p.removed)
         lines.push_back("  " + point_name(q, s.height) + " [" + sgf_letters(q) +
                         "]: left out by --remove");
+    if (!p.frame.empty()) {
+        std::string frame = std::string("frame: ") + attacker + " stones added on";
+        for (SPoint q : p.frame) frame += " " + point_name(q, s.height);
+        lines.push_back(frame + ", closing the region");
+    }
     return lines;
 }
 
