@@ -489,6 +489,29 @@ struct Region {
     }
 };
 
+// The stones of the chain's colour linked to it through steps of at most two
+// lines: its group, as a reader sees it.
+std::vector<SPoint> linked_group(const Setup& s, const std::vector<SPoint>& stones,
+                                 const std::vector<SPoint>& chain) {
+    const Colour colour = s.at(chain.front());
+    std::vector<SPoint> group = chain;
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (SPoint p : stones) {
+            if (s.at(p) != colour || std::find(group.begin(), group.end(), p) != group.end())
+                continue;
+            const bool near = std::any_of(group.begin(), group.end(), [&](SPoint q) {
+                return std::abs(p.x - q.x) + std::abs(p.y - q.y) <= 2;
+            });
+            if (near) {
+                group.push_back(p);
+                grew = true;
+            }
+        }
+    }
+    return group;
+}
+
 // The inside: what the target's chain reaches within the box through its
 // own stones, capturable attacker stones and empty points that lie no
 // farther from the defender's stones than from the attacker's wall; an empty
@@ -502,7 +525,8 @@ struct Inside {
 };
 
 Inside inside_of(const Board& board, const Setup& local, const std::vector<SPoint>& stones,
-                 SPoint target, Colour attacker, const Box& box, const Edges& edges) {
+                 const std::vector<SPoint>& from, Colour attacker, const Box& box,
+                 const Edges& edges) {
     std::vector<char> capturable(static_cast<std::size_t>(board.chain_count()), 0);
     Inside inside;
     auto is_wall = [&](SPoint p) {
@@ -518,8 +542,8 @@ Inside inside_of(const Board& board, const Setup& local, const std::vector<SPoin
         };
         inside.in.assign(local.stones.size(), 0);
         inside.gap.assign(local.stones.size(), 0);
-        std::vector<SPoint> todo{target};
-        inside.in[board.index(target)] = 1;
+        std::vector<SPoint> todo = from;
+        for (SPoint p : from) inside.in[board.index(p)] = 1;
         while (!todo.empty()) {
             const SPoint q = todo.back();
             todo.pop_back();
@@ -802,6 +826,11 @@ std::vector<std::vector<SPoint>> chains_among(const Setup& setup, const std::vec
     return chains;
 }
 
+std::vector<SPoint> group_of(const Setup& setup, const std::vector<SPoint>& stones,
+                             const std::vector<SPoint>& chain) {
+    return linked_group(setup, stones, chain);
+}
+
 Colour enclosed_by_geometry(const Setup& setup, const std::vector<SPoint>& stones) {
     Setup local = setup;
     std::fill(local.stones.begin(), local.stones.end(), Colour::NONE);
@@ -848,7 +877,12 @@ Problem convert(const Setup& setup, const ConvertOptions& options, const std::st
     out.placement.target = *target;
 
     const Box box = snapped(stone_box, edges, s);
-    const Inside inside = inside_of(board, local, stones, *target, other(defender), box, edges);
+    // A framing asks about the group at stake: the region spreads from all
+    // of its stones, not from the target's chain alone.
+    const std::vector<SPoint> from =
+        options.framing ? linked_group(local, stones, board.stones_of(board.chain(*target)))
+                        : std::vector<SPoint>{*target};
+    const Inside inside = inside_of(board, local, stones, from, other(defender), box, edges);
     Region region{std::vector<char>(s.stones.size(), 0),
                   std::vector<Reason>(s.stones.size(), Reason::INSIDE), inside.closed};
     if (inside.closed || (options.framing && options.framing->frame))

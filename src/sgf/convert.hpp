@@ -87,6 +87,11 @@ std::vector<std::vector<SPoint>> separate_positions(const Setup& setup);
 std::vector<std::vector<SPoint>> chains_among(const Setup& setup, const std::vector<SPoint>& stones,
                                               Colour colour);
 
+// The stones of the chain's colour among `stones` linked to the chain
+// through steps of at most two lines: its group, as a reader sees it.
+std::vector<SPoint> group_of(const Setup& setup, const std::vector<SPoint>& stones,
+                             const std::vector<SPoint>& chain);
+
 // The colour that the geometry says is enclosed among `stones` (deeper toward
 // the edges, and the other owns the outermost stones), or NONE.
 Colour enclosed_by_geometry(const Setup& setup, const std::vector<SPoint>& stones);

@@ -21,29 +21,6 @@ int empty_points_of(const Problem& p) {
     return n;
 }
 
-// The defender's stones linked to the chain through steps of at most two
-// lines: the group at stake, as a reader sees it.
-int group_stones(const Setup& s, const std::vector<SPoint>& position,
-                 const std::vector<SPoint>& chain) {
-    const Colour colour = s.at(chain.front());
-    std::vector<SPoint> group = chain;
-    for (bool grew = true; grew;) {
-        grew = false;
-        for (SPoint p : position) {
-            if (s.at(p) != colour || std::find(group.begin(), group.end(), p) != group.end())
-                continue;
-            const bool near = std::any_of(group.begin(), group.end(), [&](SPoint q) {
-                return std::abs(p.x - q.x) + std::abs(p.y - q.y) <= 2;
-            });
-            if (near) {
-                group.push_back(p);
-                grew = true;
-            }
-        }
-    }
-    return static_cast<int>(group.size());
-}
-
 bool same_group(const std::vector<SPoint>& a, const std::vector<SPoint>& b) {
     for (SPoint p : a)
         for (SPoint q : b)
@@ -86,7 +63,7 @@ std::vector<TriedFraming> framings_of(const Setup& s, Colour to_play) {
                 TriedFraming f;
                 f.spec.goal = defender == to_play ? Goal::LIVE : Goal::KILL;
                 f.spec.target = chain->front();
-                f.chain_stones = group_stones(s, position, *chain);
+                f.chain_stones = static_cast<int>(group_of(s, position, *chain).size());
                 f.what = describe(s, to_play, f.spec, 0);
                 out.push_back(f);
             }
