@@ -27,7 +27,7 @@ if [ "${1:-}" = --one ]; then
   # a backstop.
   flags=() backstop=$limit
   if "$program" --help 2>/dev/null | grep -q -- --time-limit; then
-    flags=(--time-limit "$limit") backstop=$((limit + 15))
+    flags=(--time-limit "$limit" --explain) backstop=$((limit + 15))
   fi
   start=$(date +%s%N)
   status=0

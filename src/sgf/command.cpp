@@ -13,7 +13,10 @@
 namespace kadrelo::sgf {
 namespace {
 
-constexpr const char* VERSION = "kadrelo-sgf 1.1\n";
+#ifndef KADRELO_VERSION
+#define KADRELO_VERSION "unknown"
+#endif
+constexpr const char* VERSION = "kadrelo-sgf " KADRELO_VERSION "\n";
 
 constexpr const char* USAGE =
     "usage: kadrelo-sgf problem IN.sgf [-o FILE] [OPTIONS]\n"
