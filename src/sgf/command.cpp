@@ -19,7 +19,7 @@ namespace {
 constexpr const char* VERSION = "kadrelo-sgf " KADRELO_VERSION "\n";
 
 constexpr const char* USAGE =
-    "usage: kadrelo-sgf problem IN.sgf [-o FILE] [OPTIONS]\n"
+    "usage: kadrelo-sgf problem IN.sgf [-o FILE] [--threads N] [OPTIONS]\n"
     "       kadrelo-sgf solve PROBLEM [-o FILE] [--svg FILE] [--threads N] [OPTIONS]\n"
     "       kadrelo-sgf --help | --version\n"
     "PROBLEM is a kadrelo problem file or an SGF file, imported as by `problem`.\n"
@@ -33,7 +33,7 @@ constexpr const char* USAGE =
     "  --framing N            where no goal or target is named: framing N of those\n"
     "                         --explain lists, without solving the others\n"
     "  --time-limit S         seconds for the whole run, every framing included\n"
-    "                         (default 30; 0: no limit)\n"
+    "                         (default 30, decimals too; 0: no limit)\n"
     "  --explain              say why each candidate point is in, and which framings\n"
     "                         were tried (standard error)\n"
     "Without a goal or a target from the file or the options, the framings of the\n"
@@ -51,7 +51,7 @@ struct Arguments {
     std::optional<std::string> svg;
     int game = 1;
     int threads = 0;
-    int time_limit = 30;  // seconds; 0: none
+    std::string time_limit = "30";  // seconds, as given; 0: none
     bool explain = false;
     ConvertOptions convert;
 };
@@ -82,6 +82,25 @@ int whole_number(const std::string& text, const char* option, int least) {
     return n;
 }
 
+// Seconds as a whole or decimal number ("30", "2.5"), at most a year.
+double seconds_of(const std::string& text) {
+    bool point = false;
+    bool digit = false;
+    for (char c : text) {
+        if (c == '.' && !point) {
+            point = true;
+        } else if (c >= '0' && c <= '9') {
+            digit = true;
+        } else {
+            digit = false;
+            break;
+        }
+    }
+    if (!digit || text.size() > 12)
+        throw UsageError("--time-limit needs a number of seconds (0: no limit)");
+    return std::stod(text);
+}
+
 Arguments parse(const std::vector<std::string>& args) {
     Arguments a;
     if (args.empty()) throw UsageError("no command");
@@ -104,14 +123,15 @@ Arguments parse(const std::vector<std::string>& args) {
             a.output = value();
         } else if (arg == "--svg" && a.command == "solve") {
             a.svg = value();
-        } else if (arg == "--threads" && a.command == "solve") {
+        } else if (arg == "--threads") {
             a.threads = whole_number(value(), "--threads", 1);
         } else if (arg == "--game") {
             a.game = whole_number(value(), "--game", 1);
         } else if (arg == "--framing") {
             a.convert.framing_index = whole_number(value(), "--framing", 1);
         } else if (arg == "--time-limit") {
-            a.time_limit = whole_number(value(), "--time-limit", 0);
+            a.time_limit = value();
+            seconds_of(a.time_limit);
         } else if (arg == "--to-play") {
             const std::string v = value();
             if (v == "black" || v == "Black" || v == "B" || v == "b")
@@ -260,9 +280,12 @@ int run(const Arguments& a, std::string& out, std::string& err,
     }
     if (a.threads > 0) threads = a.threads;
     std::optional<Clock::time_point> deadline;
-    if (a.time_limit > 0) deadline = Clock::now() + std::chrono::seconds(a.time_limit);
+    const double seconds = seconds_of(a.time_limit);
+    if (seconds > 0)
+        deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                      std::chrono::duration<double>(seconds));
     Progress progress(status, deadline);
-    const std::string limit_words = "the time limit (" + std::to_string(a.time_limit) + " s)";
+    const std::string limit_words = "the time limit (" + a.time_limit + " s)";
 
     Grid grid;
     Placement placement;

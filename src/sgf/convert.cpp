@@ -914,6 +914,14 @@ Problem convert(const Setup& setup, const ConvertOptions& options, const std::st
             if (out.placement.to_kadrelo(p, column, row)) out.frame.push_back(p);
         }
         out.placement.frame = out.frame;
+        for (SPoint p : stones) {
+            if (local.at(p) != other(defender) || region.in[board.index(p)]) continue;
+            const bool beside = std::any_of(STEPS.begin(), STEPS.end(), [&](SPoint d) {
+                const SPoint n = step(p, d);
+                return local.on_board(n) && region.in[board.index(n)];
+            });
+            out.wall_stones += beside;
+        }
     }
     for (int y = 0; y < s.height; ++y)
         for (int x = 0; x < s.width; ++x)

@@ -66,6 +66,7 @@ struct Problem {
     std::vector<RegionPoint> region;  // in source reading order
     std::vector<SPoint> removed;      // --remove
     std::vector<SPoint> frame;        // attacker stones added around the region
+    int wall_stones = 0;              // the file's attacker stones beside the region
     std::vector<std::string> notes;   // how each decision was taken
     std::vector<std::string> warnings;
 };

@@ -267,11 +267,12 @@ std::vector<Entry> first_moves_in_order(Stores& s) {
 // The stores of a problem, with a memo where one is wanted, stopped at the
 // deadline.
 struct Solver {
-    Solver(const Grid& grid, std::size_t memo_bytes,
-           const std::optional<Clock::time_point>& deadline)
-        : stores(std::make_unique<Stores>()), watchdog(deadline) {
+    Solver(const Grid& grid, std::size_t memo_bytes, const SolveControl& control)
+        : stores(std::make_unique<Stores>()), watchdog(control.deadline) {
         fill_stores(*stores, grid);
-        if (memo_bytes == MEMO_SIZED_TO_PROBLEM) memo_bytes = memo_bytes_for(*stores);
+        if (memo_bytes == MEMO_SIZED_TO_PROBLEM)
+            memo_bytes = std::max(Memo::START_BYTES,
+                                  memo_bytes_for(*stores) / std::max(1, control.memo_share));
         if (memo_bytes > 0) {
             memo.emplace(memo_bytes);
             stores->memo = &*memo;
@@ -373,7 +374,7 @@ int RootValues::reaching_best() const {
 
 RootValues solve_root(const Grid& grid, int threads, std::size_t memo_bytes,
                       const SolveControl& control) {
-    Solver solver(grid, memo_bytes, control.deadline);
+    Solver solver(grid, memo_bytes, control);
     const RootRun run = run_root(solver, threads, control);
     RootValues values;
     values.finished = !run.stopped;
@@ -397,7 +398,7 @@ RootValues solve_root(const Grid& grid, int threads, std::size_t memo_bytes,
 
 Solution solve_grid(const Grid& grid, int threads, std::size_t memo_bytes,
                     const SolveControl& control) {
-    Solver solver(grid, memo_bytes, control.deadline);
+    Solver solver(grid, memo_bytes, control);
     Stores& s = *solver.stores;
     const std::atomic<bool>& stopped = solver.watchdog.stop;
     const RootRun run = run_root(solver, threads, control);

@@ -41,6 +41,9 @@ struct SolveControl {
     std::optional<Clock::time_point> deadline;
     // Called on the calling thread, as each first move starts and ends.
     std::function<void(const RootProgress&)> progress;
+    // Where several problems are solved side by side, each memo sized to
+    // its problem takes this share of it.
+    int memo_share = 1;
 };
 
 // The root's search alone: kadrelo's verdict and the value it prints for

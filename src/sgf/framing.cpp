@@ -1,8 +1,11 @@
 #include "sgf/framing.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
+#include <mutex>
 #include <set>
+#include <thread>
 #include <tuple>
 
 namespace kadrelo::sgf {
@@ -21,13 +24,6 @@ int empty_points_of(const Problem& p) {
     return n;
 }
 
-bool same_group(const std::vector<SPoint>& a, const std::vector<SPoint>& b) {
-    for (SPoint p : a)
-        for (SPoint q : b)
-            if (std::abs(p.x - q.x) + std::abs(p.y - q.y) <= 2) return true;
-    return false;
-}
-
 std::string describe(const Setup& s, Colour to_play, const FramingSpec& spec, int widen) {
     const Colour defender = spec.goal == Goal::KILL ? other(to_play) : to_play;
     std::string what = std::string(colour_name(to_play)) + " to " +
@@ -38,8 +34,17 @@ std::string describe(const Setup& s, Colour to_play, const FramingSpec& spec, in
 }
 
 // The framings to try, in the order the rule falls back on.
+// How many groups of each colour, and chains of a group to kill, are asked.
+constexpr std::size_t GROUPS_ASKED = 2;
+constexpr std::size_t CHAINS_TO_KILL = 3;
+
+// The framings to try, in the order the rule falls back on: each position,
+// the colour that the geometry says is enclosed first; its largest groups;
+// to live, the group's largest chain; to kill, each of its largest chains
+// of two stones or more (the group dies only where every one of them does).
 std::vector<TriedFraming> framings_of(const Setup& s, Colour to_play) {
     std::vector<TriedFraming> out;
+    int groups = 0;
     for (const std::vector<SPoint>& position : separate_positions(s)) {
         const auto has = [&](Colour c) {
             return std::any_of(position.begin(), position.end(),
@@ -50,22 +55,45 @@ std::vector<TriedFraming> framings_of(const Setup& s, Colour to_play) {
         const Colour enclosed = enclosed_by_geometry(s, position);
         const Colour first = enclosed != Colour::NONE ? enclosed : other(to_play);
         for (Colour defender : {first, other(first)}) {
+            const Goal goal = defender == to_play ? Goal::LIVE : Goal::KILL;
             const std::vector<std::vector<SPoint>> chains = chains_among(s, position, defender);
-            std::vector<const std::vector<SPoint>*> targets;
-            // The largest chain, and the largest of another group.
+            // The chains by group, the largest chain of each first.
+            std::vector<std::vector<const std::vector<SPoint>*>> by_group;
+            std::vector<std::vector<SPoint>> group_stones;
             for (const std::vector<SPoint>& chain : chains) {
-                if (targets.size() == 2) break;
-                if (!targets.empty() && (chain.size() < 2 || same_group(*targets.front(), chain)))
-                    continue;
-                targets.push_back(&chain);
+                std::size_t g = 0;
+                while (g < group_stones.size() &&
+                       std::find(group_stones[g].begin(), group_stones[g].end(), chain.front()) ==
+                           group_stones[g].end())
+                    ++g;
+                if (g == group_stones.size()) {
+                    group_stones.push_back(group_of(s, position, chain));
+                    by_group.emplace_back();
+                }
+                by_group[g].push_back(&chain);
             }
-            for (const std::vector<SPoint>* chain : targets) {
-                TriedFraming f;
-                f.spec.goal = defender == to_play ? Goal::LIVE : Goal::KILL;
-                f.spec.target = chain->front();
-                f.chain_stones = static_cast<int>(group_of(s, position, *chain).size());
-                f.what = describe(s, to_play, f.spec, 0);
-                out.push_back(f);
+            std::vector<std::size_t> order(by_group.size());
+            for (std::size_t g = 0; g < order.size(); ++g) order[g] = g;
+            std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+                return group_stones[a].size() > group_stones[b].size();
+            });
+            for (std::size_t n = 0; n < order.size() && n < GROUPS_ASKED; ++n) {
+                const std::size_t g = order[n];
+                // A second group of a single stone asks nothing a reader would.
+                if (n > 0 && group_stones[g].size() < 2) break;
+                ++groups;
+                for (std::size_t c = 0; c < by_group[g].size(); ++c) {
+                    const std::vector<SPoint>& chain = *by_group[g][c];
+                    if (c > 0 && (goal == Goal::LIVE || c >= CHAINS_TO_KILL || chain.size() < 2))
+                        break;
+                    TriedFraming f;
+                    f.spec.goal = goal;
+                    f.spec.target = chain.front();
+                    f.group = groups;
+                    f.chain_stones = static_cast<int>(group_stones[g].size());
+                    f.what = describe(s, to_play, f.spec, 0);
+                    out.push_back(f);
+                }
             }
         }
     }
@@ -92,34 +120,52 @@ class Framer {
         }
     }
 
-    // The root values of a problem within a share of what is left of the
-    // budget: `left` solves still to come share it evenly.
-    std::optional<RootValues> solve(const Problem& p, int index, int count, const std::string& what,
-                                    int left) {
-        SolveControl control;
-        if (budget_.deadline) {
-            const Clock::time_point now = Clock::now();
-            if (now >= *budget_.deadline) return std::nullopt;
-            control.deadline = now + (*budget_.deadline - now) / std::max(1, left);
-        }
-        if (budget_.progress)
-            control.progress = [&](const RootProgress& r) {
-                budget_.progress({index + 1, count, what, r});
-            };
-        RootValues v = solve_root(grid_of(p), budget_.threads, budget_.memo_bytes, control);
-        if (!v.finished) return std::nullopt;
-        return v;
+    // Solves the problems side by side, the threads shared out among them,
+    // each until it is done or the budget's deadline.
+    struct Job {
+        const Problem* problem;
+        int index;
+        std::string what;
+        std::optional<RootValues>* out;
+    };
+    void solve_all(const std::vector<Job>& jobs, int count) {
+        if (jobs.empty()) return;
+        const int workers = std::min(static_cast<int>(jobs.size()), std::max(1, budget_.threads));
+        std::atomic<std::size_t> next{0};
+        auto work = [&] {
+            for (std::size_t j; (j = next.fetch_add(1)) < jobs.size();) {
+                const Job& job = jobs[j];
+                SolveControl control;
+                control.deadline = budget_.deadline;
+                control.memo_share = workers;
+                if (budget_.progress)
+                    control.progress = [&](const RootProgress& r) {
+                        const std::lock_guard lock(progress_mutex_);
+                        budget_.progress({job.index + 1, count, job.what, r});
+                    };
+                const std::size_t memo =
+                    budget_.memo_bytes == MEMO_SIZED_TO_PROBLEM
+                        ? MEMO_SIZED_TO_PROBLEM
+                        : budget_.memo_bytes / static_cast<std::size_t>(workers);
+                RootValues v = solve_root(grid_of(*job.problem),
+                                          std::max(1, budget_.threads / workers), memo, control);
+                if (v.finished) *job.out = std::move(v);
+            }
+        };
+        std::vector<std::thread> helpers;
+        for (int w = 1; w < workers; ++w) helpers.emplace_back(work);
+        work();
+        for (std::thread& t : helpers) t.join();
     }
 
     // The same position with the other side to move and the other goal.
-    std::optional<RootValues> solve_counter(TriedFraming& f, int index, int count, int left) {
+    std::optional<Problem> counter_of(const TriedFraming& f) {
         ConvertOptions o = options_;
         o.to_play = other(f.problem->to_play);
         o.framing = f.spec;
         o.framing->goal = f.spec.goal == Goal::KILL ? Goal::LIVE : Goal::KILL;
         try {
-            const Problem counter = convert(s_, o, source_);
-            return solve(counter, index, count, f.what + ", the other side first", left);
+            return convert(s_, o, source_);
         } catch (const InputError&) {
             return std::nullopt;
         }
@@ -130,6 +176,7 @@ class Framer {
     const ConvertOptions& options_;
     const std::string& source_;
     const FramingBudget& budget_;
+    std::mutex progress_mutex_;
 };
 
 bool succeeds(const TriedFraming& f) {
@@ -207,21 +254,14 @@ FramedProblem frame_problem(const Setup& setup, const ConvertOptions& options,
         return framed;
     }
 
-    // The smaller regions first: they are cheap, and a share of the budget
-    // left over goes to the larger ones.
+    // The smaller regions first, side by side.
     auto solve_all = [&](std::vector<int> order) {
         std::stable_sort(order.begin(), order.end(),
                          [&](int a, int b) { return at(a).empty_points < at(b).empty_points; });
-        for (int pass = 0; pass < 2; ++pass) {
-            std::vector<int> open;
-            for (int i : order)
-                if (!at(i).values) open.push_back(i);
-            for (std::size_t n = 0; n < open.size(); ++n) {
-                TriedFraming& f = at(open[n]);
-                f.values = framer.solve(*f.problem, open[n], static_cast<int>(framed.tried.size()),
-                                        f.what, static_cast<int>(open.size() - n));
-            }
-        }
+        std::vector<Framer::Job> jobs;
+        for (int i : order)
+            if (!at(i).values) jobs.push_back({&*at(i).problem, i, at(i).what, &at(i).values});
+        framer.solve_all(jobs, static_cast<int>(framed.tried.size()));
     };
     auto fails = [&](int i) { return at(i).values && at(i).values->value <= 0; };
     // The same question one line wider, where the region grows.
@@ -239,9 +279,20 @@ FramedProblem frame_problem(const Setup& setup, const ConvertOptions& options,
     std::vector<int> asked;
     std::vector<char> in_play(framed.tried.size(), 0);
     for (int i = 0; i < k; ++i) in_play[static_cast<std::size_t>(i)] = at(i).problem.has_value();
+    // A group dies only where each of its chains does: a framing of one
+    // chain succeeds only where no other chain of its group, at its width,
+    // is seen to survive.
+    auto survivor = [&](int i) {
+        for (int j = 0; j < static_cast<int>(framed.tried.size()); ++j)
+            if (j != i && at(j).group == at(i).group && at(j).spec.widen == at(i).spec.widen &&
+                at(j).values && at(j).values->value <= 0)
+                return j;
+        return -1;
+    };
     auto any_succeeds = [&] {
-        return std::any_of(asked.begin(), asked.end(),
-                           [&](int i) { return at(i).values && at(i).values->value > 0; });
+        return std::any_of(asked.begin(), asked.end(), [&](int i) {
+            return at(i).values && at(i).values->value > 0 && survivor(i) < 0;
+        });
     };
     for (int limit : FRAMING_STAGES) {
         for (;;) {
@@ -273,24 +324,56 @@ FramedProblem frame_problem(const Setup& setup, const ConvertOptions& options,
         } else if (f.values->value <= 0) {
             f.verdict = std::string("dropped: ") + colour_name(to_play) +
                         (f.values->value == 0 ? " runs into the depth limit" : " fails");
+        } else if (const int j = survivor(i); j >= 0) {
+            f.verdict =
+                "dropped: the group's chain of framing " + std::to_string(j + 1) + " is not killed";
         } else {
             kept.push_back(i);
         }
     }
+    // Of one group's chains, the one hardest to kill speaks for the group:
+    // the lowest value, then the fewest first moves that reach it.
+    for (std::size_t a = 0; a < kept.size(); ++a)
+        for (std::size_t b = 0; b < kept.size(); ++b) {
+            if (a == b || kept[a] < 0 || kept[b] < 0) continue;
+            const TriedFraming& x = at(kept[a]);
+            TriedFraming& y = at(kept[b]);
+            if (x.group != y.group || x.spec.widen != y.spec.widen) continue;
+            const bool harder =
+                std::make_tuple(x.values->value, x.values->reaching_best(), kept[a]) <
+                std::make_tuple(y.values->value, y.values->reaching_best(), kept[b]);
+            if (!harder) continue;
+            y.verdict = std::string(colour_name(to_play)) + " succeeds, but dropped: framing " +
+                        std::to_string(kept[a] + 1) +
+                        "'s chain of the same group is harder to kill";
+            kept[b] = -1;
+        }
+    kept.erase(std::remove(kept.begin(), kept.end(), -1), kept.end());
     for (TriedFraming& f : framed.tried)
         if (f.problem && !f.values && f.verdict.empty()) f.verdict = "not needed";
     // Several framings succeed: is each one open?
-    if (kept.size() > 1)
-        for (std::size_t n = 0; n < kept.size(); ++n) {
-            TriedFraming& f = at(kept[n]);
-            f.counter = framer.solve_counter(f, kept[n], static_cast<int>(framed.tried.size()),
-                                             static_cast<int>(kept.size() - n));
-            if (!f.counter) framed.finished = false;
+    if (kept.size() > 1) {
+        std::vector<std::optional<Problem>> counters;
+        counters.reserve(kept.size());
+        std::vector<Framer::Job> jobs;
+        for (int i : kept) {
+            counters.push_back(framer.counter_of(at(i)));
+            if (counters.back())
+                jobs.push_back(
+                    {&*counters.back(), i, at(i).what + ", the other side first", &at(i).counter});
         }
+        framer.solve_all(jobs, static_cast<int>(framed.tried.size()));
+        for (int i : kept)
+            if (!at(i).counter) framed.finished = false;
+    }
     auto is_open = [](const TriedFraming& f) { return !f.counter || f.counter->value > 0; };
+    // Enclosed: the file's own wall closes more of the region than the frame.
+    auto is_enclosed = [](const TriedFraming& f) {
+        return f.problem->frame.size() <= static_cast<std::size_t>(f.problem->wall_stones);
+    };
     auto rank = [&](int i) {
         const TriedFraming& f = at(i);
-        return std::make_tuple(!is_open(f), -f.values->value, -f.chain_stones,
+        return std::make_tuple(!is_open(f), !is_enclosed(f), -f.values->value, -f.chain_stones,
                                f.values->reaching_best(), f.empty_points, i);
     };
     std::sort(kept.begin(), kept.end(), [&](int a, int b) { return rank(a) < rank(b); });
@@ -307,10 +390,11 @@ FramedProblem frame_problem(const Setup& setup, const ConvertOptions& options,
     framed.chosen = kept.front();
     const std::string than = "framing " + std::to_string(framed.chosen + 1);
     for (std::size_t n = 1; n < kept.size(); ++n) {
-        const auto [co, cv, cs, cm, ce, ci] = rank(framed.chosen);
-        const auto [fo, fv, fs, fm, fe, fi] = rank(kept[n]);
+        const auto [co, cw, cv, cs, cm, ce, ci] = rank(framed.chosen);
+        const auto [fo, fw, fv, fs, fm, fe, fi] = rank(kept[n]);
         const std::string why =
             fo != co   ? "the other side, moving first, would not reach its goal either"
+            : fw != cw ? "its frame closes more of the region than the file's own stones"
             : fv != cv ? "it succeeds only through ko, " + than + " without"
             : fs != cs ? "its group at stake is smaller than in " + than
             : fm != cm ? "more first moves succeed than in " + than
@@ -327,8 +411,8 @@ FramedProblem frame_problem(const Setup& setup, const ConvertOptions& options,
         TriedFraming& f = at(w);
         if (!f.problem) continue;
         if (!f.values) {
-            f.values =
-                framer.solve(*f.problem, w, static_cast<int>(framed.tried.size()), f.what, 1);
+            framer.solve_all({{&*f.problem, w, f.what, &f.values}},
+                             static_cast<int>(framed.tried.size()));
             f.verdict.clear();
         }
         if (!f.values) {
@@ -379,7 +463,8 @@ std::vector<std::string> explain_framings(const FramedProblem& framed, const Set
         std::string line = "  " + std::to_string(i + 1) + ". " + f.what;
         if (f.problem)
             line += ", " + std::to_string(f.empty_points) + " empty points, " +
-                    std::to_string(f.problem->frame.size()) + " frame stones";
+                    std::to_string(f.problem->frame.size()) + " frame stones beside " +
+                    std::to_string(f.problem->wall_stones) + " of the wall";
         if (f.values) {
             line += ": value " + std::to_string(f.values->value);
             if (f.values->value > 0)

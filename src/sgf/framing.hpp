@@ -8,12 +8,18 @@
 // chooses:
 //   1. one that is open: the other side, moving first, would reach its own
 //      goal (a problem whose status a move does not change asks nothing);
-//   2. success without ko before success through ko (the higher value);
-//   3. the larger chain at stake;
-//   4. the fewer first moves that succeed;
-//   5. the smaller region;
-//   6. the order tried: the colour that the geometry says is enclosed
+//   2. one that is enclosed: the file's own stones close more of the region
+//      than the frame does (a frame around a group in the open asks how to
+//      capture it, not whether it lives);
+//   3. success without ko before success through ko (the higher value);
+//   4. the larger group at stake;
+//   5. the fewer first moves that succeed;
+//   6. the smaller region;
+//   7. the order tried: the colour that the geometry says is enclosed
 //      first, then the largest chains first.
+// The framings are asked in stages by the size of their region (up to 20
+// empty points, up to 30, the rest): a larger question is asked only where
+// no smaller one has the side to move succeed.
 // Where several first moves succeed, the region is tried one line wider,
 // and the wider one is kept where it leaves fewer of them succeeding.
 #pragma once
@@ -45,8 +51,9 @@ struct FramingBudget {
 
 struct TriedFraming {
     FramingSpec spec;
-    std::string what;  // in words: the goal, the target, the region
-    int chain_stones = 0;
+    std::string what;                // in words: the goal, the target, the region
+    int group = 0;                   // framings of one group's chains share it
+    int chain_stones = 0;            // of the group at stake
     std::optional<Problem> problem;  // unset: it could not be imported
     std::string refused;             // why not
     int empty_points = 0;

@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "sgf/command.hpp"
 #include "sgf/import.hpp"
+#include "support/temp_folder.hpp"
 
 namespace kadrelo::sgf {
 namespace {
@@ -86,6 +89,72 @@ TEST(SgfFraming, ChoosesTheQuestionInWhichTheSideToMoveSucceeds) {
         EXPECT_EQ(first.verdict.substr(0, std::string(c.first_verdict).size()), c.first_verdict)
             << c.name;
     }
+}
+
+struct Outcome {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+Outcome run(const std::vector<std::string>& args) {
+    Outcome r;
+    r.status = run_sgf_command(args, r.out, r.err);
+    return r;
+}
+
+bool has_line(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+// The two-positions file of the test above.
+const std::vector<std::string> TWO_POSITIONS = {"...OX..........XO..", "OOOOX..........XOOO",
+                                                "XXXXX..........XXXX"};
+
+TEST(SgfFraming, TheChoiceIsExplainedAndRecorded) {
+    test::TempFolder dir;
+    const std::string in = dir.file("in.sgf", sgf_of(TWO_POSITIONS));
+    const Outcome r = run({"solve", in, "--explain", "--threads", "2"});
+    EXPECT_EQ(r.status, EXIT_DONE) << r.err;
+    EXPECT_TRUE(has_line(r.err, ": the file names neither goal nor target: 12 framings tried"));
+    EXPECT_TRUE(has_line(r.err, ":   1. Black to kill, target D19 (White), 3 empty points"));
+    EXPECT_TRUE(has_line(r.err, "- chosen: Black succeeds, 1 first move of 3"));
+    EXPECT_TRUE(has_line(r.err, "would not reach its goal either"));
+    EXPECT_TRUE(has_line(r.err, ": note: framing 1 of 12: Black to kill, target D19 (White)"));
+    // The solution's root comment says which question it answers.
+    EXPECT_TRUE(has_line(r.out, "kadrelo-sgf asked each framing, and kept framing 1 of 12"));
+    const Outcome problem = run({"problem", in, "--threads", "2"});
+    EXPECT_TRUE(has_line(problem.out, " goal=kill target=D19 framing=1/12 "));
+}
+
+TEST(SgfFraming, FramingNIsTakenWithoutSolving) {
+    test::TempFolder dir;
+    const std::string in = dir.file("in.sgf", sgf_of(TWO_POSITIONS));
+    // Framing 3: the dead two-point eye of the other corner.
+    const Outcome r = run({"problem", in, "--framing", "3"});
+    EXPECT_EQ(r.status, EXIT_DONE) << r.err;
+    EXPECT_TRUE(has_line(r.out, " goal=kill target=R19 framing=3/12 ")) << r.out;
+    const Outcome wrong = run({"problem", in, "--framing", "13"});
+    EXPECT_EQ(wrong.status, EXIT_ERROR);
+    EXPECT_EQ(wrong.err, in + ": error: --framing 13: there are 12 framings\n");
+}
+
+TEST(SgfFraming, TheTimeLimitWritesNothingHalfDone) {
+    test::TempFolder dir;
+    const std::string in = dir.file("in.sgf", sgf_of(TWO_POSITIONS));
+    const std::string out = dir.path("solution.sgf");
+    // A limit that is over before any search can finish.
+    const Outcome r = run({"solve", in, "--time-limit", "0.000001", "-o", out});
+    EXPECT_EQ(r.status, EXIT_TIME_LIMIT);
+    EXPECT_TRUE(has_line(r.err,
+                         ": error: the time limit (0.000001 s) ran out before a framing "
+                         "could be chosen; nothing is written"))
+        << r.err;
+    EXPECT_TRUE(has_line(r.err,
+                         ": warning: framing 1 of 12 (Black to kill, target D19 (White)) "
+                         "not finished within the time limit"));
+    EXPECT_FALSE(std::filesystem::exists(out));
+    EXPECT_EQ(run({"solve", in, "--time-limit", "soon"}).status, EXIT_ERROR);
 }
 
 }  // namespace
