@@ -90,6 +90,7 @@ std::vector<TriedFraming> framings_of(const Setup& s, Colour to_play) {
                     f.spec.goal = goal;
                     f.spec.target = chain.front();
                     f.group = groups;
+                    f.largest_of_group = c == 0;
                     f.chain_stones = static_cast<int>(group_stones[g].size());
                     f.what = describe(s, to_play, f.spec, 0);
                     out.push_back(f);
@@ -278,7 +279,8 @@ FramedProblem frame_problem(const Setup& setup, const ConvertOptions& options,
     // line wider joins the stage its size falls in.
     std::vector<int> asked;
     std::vector<char> in_play(framed.tried.size(), 0);
-    for (int i = 0; i < k; ++i) in_play[static_cast<std::size_t>(i)] = at(i).problem.has_value();
+    for (int i = 0; i < k; ++i)
+        in_play[static_cast<std::size_t>(i)] = at(i).problem && at(i).largest_of_group;
     // A group dies only where each of its chains does: a framing of one
     // chain succeeds only where no other chain of its group, at its width,
     // is seen to survive.
@@ -304,6 +306,18 @@ FramedProblem frame_problem(const Setup& setup, const ConvertOptions& options,
             solve_all(stage);
             for (int i : stage) in_play[static_cast<std::size_t>(i)] = 2;
             asked.insert(asked.end(), stage.begin(), stage.end());
+            // The group's other chains matter only where its largest one dies.
+            bool more = false;
+            for (int i : stage) {
+                if (!at(i).values || at(i).values->value <= 0 || !at(i).largest_of_group) continue;
+                for (int j = 0; j < static_cast<int>(framed.tried.size()); ++j)
+                    if (at(j).group == at(i).group && at(j).spec.widen == at(i).spec.widen &&
+                        at(j).problem && in_play[static_cast<std::size_t>(j)] == 0) {
+                        in_play[static_cast<std::size_t>(j)] = 1;
+                        more = true;
+                    }
+            }
+            if (more) continue;
             if (any_succeeds()) break;
             for (int i : stage) {
                 const int w = wider_of(i);

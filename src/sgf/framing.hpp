@@ -53,6 +53,7 @@ struct TriedFraming {
     FramingSpec spec;
     std::string what;                // in words: the goal, the target, the region
     int group = 0;                   // framings of one group's chains share it
+    bool largest_of_group = true;    // the chain asked first
     int chain_stones = 0;            // of the group at stake
     std::optional<Problem> problem;  // unset: it could not be imported
     std::string refused;             // why not
