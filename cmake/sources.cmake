@@ -41,4 +41,6 @@ set(KADRELO_SGF_SOURCES
 set(KADRELO_SGF_SOLVE_SOURCES
   ${KADRELO_ROOT_DIR}/src/sgf/command.cpp
   ${KADRELO_ROOT_DIR}/src/sgf/engine_bridge.cpp
+  ${KADRELO_ROOT_DIR}/src/sgf/framing.cpp
+  ${KADRELO_ROOT_DIR}/src/sgf/import.cpp
 )

@@ -13,7 +13,7 @@ void ProgressLines::searching(Point p) {
     out_.print(messages::EXAMINING, column_of(p), row_of(p));
 }
 
-void ProgressLines::searched(Point, Value value) {
+void ProgressLines::searched(Point /*p*/, Value value) {
     out_.print(messages::VALUE, value);
 }
 

@@ -1,19 +1,27 @@
 #include "sgf/command.hpp"
 
+#include <cstdio>
 #include <optional>
 #include <stdexcept>
 
 #include "sgf/convert.hpp"
 #include "sgf/engine_bridge.hpp"
+#include "sgf/import.hpp"
 #include "sgf/output_file.hpp"
 #include "sgf/solution_writer.hpp"
 
 namespace kadrelo::sgf {
 namespace {
 
+#ifndef KADRELO_VERSION
+#define KADRELO_VERSION "unknown"
+#endif
+constexpr const char* VERSION = "kadrelo-sgf " KADRELO_VERSION "\n";
+
 constexpr const char* USAGE =
-    "usage: kadrelo-sgf problem IN.sgf [-o FILE] [OPTIONS]\n"
+    "usage: kadrelo-sgf problem IN.sgf [-o FILE] [--threads N] [OPTIONS]\n"
     "       kadrelo-sgf solve PROBLEM [-o FILE] [--svg FILE] [--threads N] [OPTIONS]\n"
+    "       kadrelo-sgf --help | --version\n"
     "PROBLEM is a kadrelo problem file or an SGF file, imported as by `problem`.\n"
     "OPTIONS (points as SGF letters, cd, or board coordinates, C16):\n"
     "  --game N               the game of a collection (default 1)\n"
@@ -22,7 +30,15 @@ constexpr const char* USAGE =
     "  --target POINT         the stone to kill or keep alive\n"
     "  --add POINT[,POINT]    more candidate points\n"
     "  --remove POINT[,POINT] fewer candidate points\n"
-    "  --explain              say why each candidate point is in (standard error)\n";
+    "  --framing N            where no goal or target is named: framing N of those\n"
+    "                         --explain lists, without solving the others\n"
+    "  --time-limit S         seconds for the whole run, every framing included\n"
+    "                         (default 30, decimals too; 0: no limit)\n"
+    "  --explain              say why each candidate point is in, and which framings\n"
+    "                         were tried (standard error)\n"
+    "Without a goal or a target from the file or the options, the framings of the\n"
+    "position are solved and the one in which the side to move succeeds is kept.\n"
+    "Exit status: 0 done, 1 error, 3 the time limit ran out.\n";
 
 class UsageError : public std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -35,6 +51,7 @@ struct Arguments {
     std::optional<std::string> svg;
     int game = 1;
     int threads = 0;
+    std::string time_limit = "30";  // seconds, as given; 0: none
     bool explain = false;
     ConvertOptions convert;
 };
@@ -53,15 +70,35 @@ std::vector<std::string> split_points(const std::string& list) {
     return out;
 }
 
-int positive_number(const std::string& text, const char* option) {
+int whole_number(const std::string& text, const char* option, int least) {
     int n = 0;
     if (text.empty() || text.size() > 6) throw UsageError(std::string(option) + " needs a number");
     for (char c : text) {
         if (c < '0' || c > '9') throw UsageError(std::string(option) + " needs a number");
         n = n * 10 + (c - '0');
     }
-    if (n < 1) throw UsageError(std::string(option) + " needs a number from 1");
+    if (n < least)
+        throw UsageError(std::string(option) + " needs a number from " + std::to_string(least));
     return n;
+}
+
+// Seconds as a whole or decimal number ("30", "2.5"), at most a year.
+double seconds_of(const std::string& text) {
+    bool point = false;
+    bool digit = false;
+    for (char c : text) {
+        if (c == '.' && !point) {
+            point = true;
+        } else if (c >= '0' && c <= '9') {
+            digit = true;
+        } else {
+            digit = false;
+            break;
+        }
+    }
+    if (!digit || text.size() > 12)
+        throw UsageError("--time-limit needs a number of seconds (0: no limit)");
+    return std::stod(text);
 }
 
 Arguments parse(const std::vector<std::string>& args) {
@@ -86,10 +123,15 @@ Arguments parse(const std::vector<std::string>& args) {
             a.output = value();
         } else if (arg == "--svg" && a.command == "solve") {
             a.svg = value();
-        } else if (arg == "--threads" && a.command == "solve") {
-            a.threads = positive_number(value(), "--threads");
+        } else if (arg == "--threads") {
+            a.threads = whole_number(value(), "--threads", 1);
         } else if (arg == "--game") {
-            a.game = positive_number(value(), "--game");
+            a.game = whole_number(value(), "--game", 1);
+        } else if (arg == "--framing") {
+            a.convert.framing_index = whole_number(value(), "--framing", 1);
+        } else if (arg == "--time-limit") {
+            a.time_limit = value();
+            seconds_of(a.time_limit);
         } else if (arg == "--to-play") {
             const std::string v = value();
             if (v == "black" || v == "Black" || v == "B" || v == "b")
@@ -146,18 +188,44 @@ bool looks_like_sgf(const std::string& bytes) {
     return false;
 }
 
-// The SGF file as a kadrelo problem, with the notes and warnings on `err`.
-Problem import(const Arguments& a, const std::string& bytes, std::string& err) {
-    const Setup setup = read_setup(bytes, a.game);
-    if (setup.games > 1)
-        err += a.input + ": note: the file holds " + std::to_string(setup.games) +
-               " games; this is game " + std::to_string(setup.game) + " (--game N picks another)\n";
-    Problem problem = convert(setup, a.convert, base_name(a.input));
-    for (const std::string& w : problem.warnings) err += a.input + ": warning: " + w + "\n";
-    if (a.explain)
-        for (const std::string& line : explain(problem, setup)) err += a.input + ": " + line + "\n";
-    return problem;
-}
+// The progress line: which framing, which first move, the best so far and
+// the time left.
+class Progress {
+  public:
+    Progress(const std::function<void(const std::string&)>& status,
+             const std::optional<Clock::time_point>& deadline)
+        : status_(status), deadline_(deadline) {}
+    ~Progress() {
+        if (status_ && shown_) status_("");
+    }
+    Progress(const Progress&) = delete;
+    Progress& operator=(const Progress&) = delete;
+
+    void show(const std::string& what, const RootProgress& r) {
+        if (!status_) return;
+        std::string line = what;
+        if (r.count > 0) {
+            line += (line.empty() ? "" : ": ") + std::string("first move ") +
+                    std::to_string(r.index + 1) + " of " + std::to_string(r.count) + " (" +
+                    std::to_string(r.column) + "-" + std::to_string(r.row) + ")";
+            if (r.index > 0 || r.value)
+                line += ", best so far " +
+                        std::to_string(r.value && *r.value > r.best ? *r.value : r.best);
+        }
+        if (deadline_) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::seconds>(*deadline_ - Clock::now());
+            line += ", " + std::to_string(std::max<long long>(0, left.count())) + " s left";
+        }
+        shown_ = true;
+        status_(line);
+    }
+
+  private:
+    const std::function<void(const std::string&)>& status_;
+    std::optional<Clock::time_point> deadline_;
+    bool shown_ = false;
+};
 
 Grid grid_of(const Problem& p) {
     Grid g;
@@ -191,27 +259,70 @@ bool emit(const std::optional<std::string>& path, const std::string& bytes, std:
     return false;
 }
 
-int run(const Arguments& a, std::string& out, std::string& err) {
+int run(const Arguments& a, std::string& out, std::string& err,
+        const std::function<void(const std::string&)>& status) {
     std::string bytes;
     try {
         bytes = read_file(a.input);
     } catch (const InputError& e) {
         err += located(a.input, e);
-        return 1;
+        return EXIT_ERROR;
     }
+    int threads = 1;
+    std::size_t memo_bytes = 0;
+    std::string why;
+    if (!kadrelo_settings(threads, memo_bytes, why)) {
+        // kadrelo's own message, without its program name.
+        if (why.rfind("kadrelo: ", 0) == 0) why.erase(0, 9);
+        if (why.empty() || why.back() != '\n') why += '\n';
+        err += "kadrelo-sgf: error: " + why;
+        return EXIT_ERROR;
+    }
+    if (a.threads > 0) threads = a.threads;
+    std::optional<Clock::time_point> deadline;
+    const double seconds = seconds_of(a.time_limit);
+    if (seconds > 0)
+        deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                      std::chrono::duration<double>(seconds));
+    Progress progress(status, deadline);
+    const std::string limit_words = "the time limit (" + a.time_limit + " s)";
+
     Grid grid;
     Placement placement;
+    bool finished = true;
     try {
         if (a.command == "problem" || looks_like_sgf(bytes)) {
-            const Problem problem = import(a, bytes, err);
-            if (a.command == "problem")
-                return emit(a.output, problem_text(problem), out, err) ? 0 : 1;
-            grid = grid_of(problem);
-            placement = problem.placement;
+            FramingBudget budget{threads, memo_bytes, deadline, {}};
+            // solve keeps a third of the time for the chosen framing's lines.
+            if (deadline && a.command == "solve")
+                budget.deadline = Clock::now() + (*deadline - Clock::now()) * 2 / 3;
+            budget.progress = [&](const FramingProgress& f) {
+                progress.show("framing " + std::to_string(f.framing) + " of " +
+                                  std::to_string(f.framings) + " (" + f.what + ")",
+                              f.root);
+            };
+            const Imported imported =
+                import_problem(bytes, a.game, a.convert, base_name(a.input), budget, a.explain);
+            for (const std::string& m : imported.messages) err += a.input + ": " + m + "\n";
+            finished = imported.finished;
+            if (!imported.problem) {
+                err += a.input + ": error: " + limit_words +
+                       " ran out before a framing could be chosen; nothing is written\n";
+                return EXIT_TIME_LIMIT;
+            }
+            if (!finished)
+                err += a.input + ": warning: " + limit_words +
+                       " ran out: the framing was chosen among those finished\n";
+            if (a.command == "problem") {
+                if (!emit(a.output, problem_text(*imported.problem), out, err)) return EXIT_ERROR;
+                return finished ? EXIT_DONE : EXIT_TIME_LIMIT;
+            }
+            grid = grid_of(*imported.problem);
+            placement = imported.problem->placement;
         } else {
-            std::string why;
-            const std::optional<Grid> loaded = load_kadrelo_problem(a.input, why);
-            if (!loaded) throw InputError("not a kadrelo problem: " + why);
+            std::string why_not;
+            const std::optional<Grid> loaded = load_kadrelo_problem(a.input, why_not);
+            if (!loaded) throw InputError("not a kadrelo problem: " + why_not);
             grid = *loaded;
             const std::optional<Placement> carried = parse_placement_line(free_line(bytes));
             if (carried && placement_fits(*carried, grid)) {
@@ -226,40 +337,42 @@ int run(const Arguments& a, std::string& out, std::string& err) {
         }
     } catch (const InputError& e) {
         err += located(a.input, e);
-        return 1;
+        return EXIT_ERROR;
     }
-    int threads = 1;
-    std::size_t memo_bytes = 0;
-    std::string why;
-    if (!kadrelo_settings(threads, memo_bytes, why)) {
-        // kadrelo's own message, without its program name.
-        if (why.rfind("kadrelo: ", 0) == 0) why.erase(0, 9);
-        if (why.empty() || why.back() != '\n') why += '\n';
-        err += "kadrelo-sgf: error: " + why;
-        return 1;
+    SolveControl control{deadline, {}};
+    control.progress = [&](const RootProgress& r) { progress.show("solving", r); };
+    const Solution solution = solve_grid(grid, threads, memo_bytes, control);
+    if (!solution.finished) {
+        err += a.input + ": error: " + limit_words +
+               " ran out while solving the problem; nothing is written\n";
+        return EXIT_TIME_LIMIT;
     }
-    if (a.threads > 0) threads = a.threads;
-    const Solution solution = solve_grid(grid, threads, memo_bytes);
     const std::string sgf = solution_sgf(grid, placement, solution);
-    if (a.svg && !emit(a.svg, solution_svg(grid, placement, solution), out, err)) return 1;
-    return emit(a.output, sgf, out, err) ? 0 : 1;
+    if (a.svg && !emit(a.svg, solution_svg(grid, placement, solution), out, err)) return EXIT_ERROR;
+    if (!emit(a.output, sgf, out, err)) return EXIT_ERROR;
+    return finished ? EXIT_DONE : EXIT_TIME_LIMIT;
 }
 
 }  // namespace
 
-int run_sgf_command(const std::vector<std::string>& args, std::string& out, std::string& err) {
+int run_sgf_command(const std::vector<std::string>& args, std::string& out, std::string& err,
+                    const std::function<void(const std::string&)>& status) {
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
         out += USAGE;
-        return 0;
+        return EXIT_DONE;
+    }
+    if (args.size() == 1 && args[0] == "--version") {
+        out += VERSION;
+        return EXIT_DONE;
     }
     Arguments a;
     try {
         a = parse(args);
     } catch (const UsageError& e) {
         err += std::string("kadrelo-sgf: error: ") + e.what() + "\n" + USAGE;
-        return 1;
+        return EXIT_ERROR;
     }
-    return run(a, out, err);
+    return run(a, out, err, status);
 }
 
 }  // namespace kadrelo::sgf

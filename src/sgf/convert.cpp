@@ -312,15 +312,9 @@ SPoint first_on_kadrelo(const std::vector<SPoint>& stones, const Placement& pl) 
     });
 }
 
-}  // namespace
-
-Problem convert(const Setup& setup, const ConvertOptions& options, const std::string& source) {
-    Problem out;
-    const Setup& s = setup;
-    if (std::all_of(s.stones.begin(), s.stones.end(), [](Colour c) { return c == Colour::NONE; }))
-        throw InputError("no stone on the board");
-
-    // The side to move.
+// The side to move: --to-play, PL, the colour of the variations' first
+// moves, or the words of the comment or game name.
+Colour side_to_move(const Setup& s, const ConvertOptions& options, Problem& out) {
     Colour to_play = Colour::NONE;
     if (options.to_play) {
         to_play = *options.to_play;
@@ -348,29 +342,33 @@ Problem convert(const Setup& setup, const ConvertOptions& options, const std::st
         out.notes.push_back(std::string(colour_name(to_play)) +
                             " to play: the words of the comment or game name");
     }
-    out.to_play = to_play;
+    return to_play;
+}
 
-    // The target as given, or as a mark on exactly one stone.
-    std::optional<SPoint> target;
+// The target as given, or as a mark on exactly one stone.
+std::optional<SPoint> named_target(const Setup& s, const ConvertOptions& options, Problem& out) {
     if (options.target) {
-        target = parse_point(*options.target, s.width, s.height);
-        if (s.at(*target) == Colour::NONE)
-            throw InputError("the target " + name(*target, s) + " is an empty point");
-        out.notes.push_back("target " + point_name(*target, s.height) + ": --target");
-    } else {
-        std::vector<SPoint> marked_stones;
-        for (SPoint p : s.marked)
-            if (s.at(p) != Colour::NONE &&
-                std::find(marked_stones.begin(), marked_stones.end(), p) == marked_stones.end())
-                marked_stones.push_back(p);
-        if (marked_stones.size() == 1) {
-            target = marked_stones.front();
-            out.notes.push_back("target " + point_name(*target, s.height) +
-                                ": the one marked stone");
-        }
+        const SPoint target = parse_point(*options.target, s.width, s.height);
+        if (s.at(target) == Colour::NONE)
+            throw InputError("the target " + name(target, s) + " is an empty point");
+        out.notes.push_back("target " + point_name(target, s.height) + ": --target");
+        return target;
     }
+    std::vector<SPoint> marked_stones;
+    for (SPoint p : s.marked)
+        if (s.at(p) != Colour::NONE &&
+            std::find(marked_stones.begin(), marked_stones.end(), p) == marked_stones.end())
+            marked_stones.push_back(p);
+    if (marked_stones.size() != 1) return std::nullopt;
+    out.notes.push_back("target " + point_name(marked_stones.front(), s.height) +
+                        ": the one marked stone");
+    return marked_stones.front();
+}
 
-    // The goal.
+// The goal as given, from the target's colour, or from the words; a target
+// of the attacker's colour is refused.
+std::optional<Goal> named_goal(const Setup& s, const ConvertOptions& options,
+                               const std::optional<SPoint>& target, Colour to_play, Problem& out) {
     std::optional<Goal> goal = options.goal;
     if (goal) {
         out.notes.push_back(std::string("goal ") + goal_name(*goal) + ": --goal");
@@ -393,8 +391,13 @@ Problem convert(const Setup& setup, const ConvertOptions& options, const std::st
                              colour_name(to_play) + " to play and " + goal_name(*goal) +
                              ", the target is a " + colour_name(defender) + " stone");
     }
+    return goal;
+}
 
-    // The problem's own stones: those linked to the target within two lines.
+// The problem's own stones: those linked to the target within two lines, or
+// the board's only such position.
+std::vector<SPoint> problem_cluster(const Setup& s, const std::optional<SPoint>& target,
+                                    Problem& out) {
     const std::vector<std::vector<SPoint>> clusters = clusters_of(s);
     std::size_t cluster = 0;
     if (target) {
@@ -405,7 +408,6 @@ Problem convert(const Setup& setup, const ConvertOptions& options, const std::st
         throw InputError("the board holds " + std::to_string(clusters.size()) +
                          " separate positions: name the target with --target POINT (or mark it)");
     }
-    const std::vector<SPoint>& stones = clusters[cluster];
     if (clusters.size() > 1) {
         std::size_t dropped = 0;
         for (std::size_t c = 0; c < clusters.size(); ++c)
@@ -414,16 +416,13 @@ Problem convert(const Setup& setup, const ConvertOptions& options, const std::st
                                " stones more than two lines away from the target's position are "
                                "left out");
     }
-    Setup local = s;
-    std::fill(local.stones.begin(), local.stones.end(), Colour::NONE);
-    for (SPoint p : stones) local.at(p) = s.at(p);
+    return clusters[cluster];
+}
 
-    const Box stone_box = bounds(stones);
-    const Edges edges = edges_of(stone_box, s);
-    const Box box = snapped(stone_box, edges, s);
-
-    // The placement.
-    Placement& pl = out.placement;
+// Where the problem lands on kadrelo's board.
+Placement placement_of(const Setup& s, const Box& stone_box, const Edges& edges, Colour to_play,
+                       const std::string& source) {
+    Placement pl;
     pl.width = s.width;
     pl.height = s.height;
     pl.swap = to_play == Colour::WHITE;
@@ -438,53 +437,98 @@ Problem convert(const Setup& setup, const ConvertOptions& options, const std::st
     pl.dx = ax.shift;
     pl.flip_y = ay.flip;
     pl.dy = ay.shift;
+    return pl;
+}
 
-    // The defender, and the target where none was given.
-    Colour defender;
-    if (goal) {
-        defender = *goal == Goal::KILL ? other(to_play) : to_play;
-    } else {
-        defender = enclosed_colour(local, stones, edges, stone_box);
-        if (defender == Colour::NONE)
-            throw InputError("cannot tell which colour is enclosed: give --goal or --target");
-        goal = defender == to_play ? Goal::LIVE : Goal::KILL;
-        out.notes.push_back(std::string("goal ") + goal_name(*goal) + ": " + colour_name(defender) +
-                            " is enclosed by " + colour_name(other(defender)));
+// The colour enclosed by the other, which defends, when no goal names it.
+Colour defender_of(const Setup& local, const std::vector<SPoint>& stones, const Edges& edges,
+                   const Box& stone_box, Colour to_play, std::optional<Goal>& goal, Problem& out) {
+    if (goal) return *goal == Goal::KILL ? other(to_play) : to_play;
+    const Colour defender = enclosed_colour(local, stones, edges, stone_box);
+    if (defender == Colour::NONE)
+        throw InputError("cannot tell which colour is enclosed: give --goal or --target");
+    goal = defender == to_play ? Goal::LIVE : Goal::KILL;
+    out.notes.push_back(std::string("goal ") + goal_name(*goal) + ": " + colour_name(defender) +
+                        " is enclosed by " + colour_name(other(defender)));
+    return defender;
+}
+
+// The target where none was named: a stone of the defender's largest chain,
+// among equals the one that comes first on kadrelo's board.
+SPoint largest_chain_stone(const Board& board, const Setup& local, Colour defender, Goal goal,
+                           const Placement& pl, Problem& out) {
+    int best = -1;
+    for (int c = 0; c < board.chain_count(); ++c) {
+        const std::vector<SPoint>& chain = board.stones_of(c);
+        if (local.at(chain.front()) != defender) continue;
+        if (best < 0 || chain.size() > board.stones_of(best).size() ||
+            (chain.size() == board.stones_of(best).size() &&
+             kadrelo_order(first_on_kadrelo(chain, pl), pl) <
+                 kadrelo_order(first_on_kadrelo(board.stones_of(best), pl), pl)))
+            best = c;
     }
-    const Colour attacker = other(defender);
-    out.defender = defender;
-    const Board board(local);
-    if (!target) {
-        // The largest chain; among equals the one that comes first on kadrelo's board.
-        int best = -1;
-        for (int c = 0; c < board.chain_count(); ++c) {
-            const std::vector<SPoint>& chain = board.stones_of(c);
-            if (local.at(chain.front()) != defender) continue;
-            if (best < 0 || chain.size() > board.stones_of(best).size() ||
-                (chain.size() == board.stones_of(best).size() &&
-                 kadrelo_order(first_on_kadrelo(chain, pl), pl) <
-                     kadrelo_order(first_on_kadrelo(board.stones_of(best), pl), pl)))
-                best = c;
+    if (best < 0)
+        throw InputError(std::string("no ") + colour_name(defender) + " stone to " +
+                         (goal == Goal::KILL ? "kill" : "keep alive"));
+    const SPoint target = first_on_kadrelo(board.stones_of(best), pl);
+    out.notes.push_back("target " + point_name(target, local.height) + ": a stone of " +
+                        colour_name(defender) + "'s largest chain");
+    return target;
+}
+
+// The candidate points and why each is in, over the source board.
+struct Region {
+    std::vector<char> in;
+    std::vector<Reason> reason;
+    bool closed = true;
+
+    void put(std::size_t i, Reason r) {
+        if (in[i]) return;
+        in[i] = 1;
+        reason[i] = r;
+    }
+};
+
+// The stones of the chain's colour linked to it through steps of at most two
+// lines: its group, as a reader sees it.
+std::vector<SPoint> linked_group(const Setup& s, const std::vector<SPoint>& stones,
+                                 const std::vector<SPoint>& chain) {
+    const Colour colour = s.at(chain.front());
+    std::vector<SPoint> group = chain;
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (SPoint p : stones) {
+            if (s.at(p) != colour || std::find(group.begin(), group.end(), p) != group.end())
+                continue;
+            const bool near = std::any_of(group.begin(), group.end(), [&](SPoint q) {
+                return std::abs(p.x - q.x) + std::abs(p.y - q.y) <= 2;
+            });
+            if (near) {
+                group.push_back(p);
+                grew = true;
+            }
         }
-        if (best < 0)
-            throw InputError(std::string("no ") + colour_name(defender) + " stone to " +
-                             (*goal == Goal::KILL ? "kill" : "keep alive"));
-        target = first_on_kadrelo(board.stones_of(best), pl);
-        out.notes.push_back("target " + point_name(*target, s.height) + ": a stone of " +
-                            colour_name(defender) + "'s largest chain");
     }
-    const int target_chain = board.chain(*target);
-    pl.goal = *goal;
-    pl.target = *target;
+    return group;
+}
 
-    // The region. The inside: what the target's chain reaches within the box
-    // through its own stones, capturable attacker stones and empty points
-    // that lie no farther from the defender's stones than from the attacker's
-    // wall; an empty point one line farther is still in, but the inside does
-    // not spread past it (a gap of the wall, a point of the wall's face).
-    std::vector<char> capturable(static_cast<std::size_t>(board.chain_count()), 0);
-    std::vector<char> inside;
+// The inside: what the target's chain reaches within the box through its
+// own stones, capturable attacker stones and empty points that lie no
+// farther from the defender's stones than from the attacker's wall; an empty
+// point one line farther is still in, but the inside does not spread past it
+// (a gap of the wall, a point of the wall's face). The wall is closed when
+// the inside spreads to no open side of the box.
+struct Inside {
+    std::vector<char> in;
     std::vector<char> gap;
+    bool closed = true;
+};
+
+Inside inside_of(const Board& board, const Setup& local, const std::vector<SPoint>& stones,
+                 const std::vector<SPoint>& from, Colour attacker, const Box& box,
+                 const Edges& edges) {
+    std::vector<char> capturable(static_cast<std::size_t>(board.chain_count()), 0);
+    Inside inside;
     auto is_wall = [&](SPoint p) {
         return local.at(p) == attacker && !capturable[static_cast<std::size_t>(board.chain(p))];
     };
@@ -496,28 +540,29 @@ Problem convert(const Setup& setup, const ConvertOptions& options, const std::st
             for (SPoint q : to) d = std::min(d, std::abs(p.x - q.x) + std::abs(p.y - q.y));
             return d;
         };
-        inside.assign(s.stones.size(), 0);
-        gap.assign(s.stones.size(), 0);
-        std::vector<SPoint> todo{*target};
-        inside[board.index(*target)] = 1;
+        inside.in.assign(local.stones.size(), 0);
+        inside.gap.assign(local.stones.size(), 0);
+        std::vector<SPoint> todo = from;
+        for (SPoint p : from) inside.in[board.index(p)] = 1;
         while (!todo.empty()) {
             const SPoint q = todo.back();
             todo.pop_back();
             for (SPoint d : STEPS) {
                 const SPoint n = step(q, d);
-                if (!local.on_board(n) || !box.contains(n) || inside[board.index(n)] || is_wall(n))
+                if (!local.on_board(n) || !box.contains(n) || inside.in[board.index(n)] ||
+                    is_wall(n))
                     continue;
                 if (local.at(n) == Colour::NONE) {
                     const int own = distance(n, own_stones);
                     const int wall = distance(n, wall_stones);
                     if (own > wall + 1) continue;
-                    inside[board.index(n)] = 1;
+                    inside.in[board.index(n)] = 1;
                     if (own > wall) {
-                        gap[board.index(n)] = 1;
+                        inside.gap[board.index(n)] = 1;
                         continue;
                     }
                 } else {
-                    inside[board.index(n)] = 1;
+                    inside.in[board.index(n)] = 1;
                 }
                 todo.push_back(n);
             }
@@ -529,118 +574,361 @@ Problem convert(const Setup& setup, const ConvertOptions& options, const std::st
                 continue;
             const std::vector<SPoint> libs = board.liberties(c);
             if (std::all_of(libs.begin(), libs.end(),
-                            [&](SPoint l) { return inside[board.index(l)] != 0; })) {
+                            [&](SPoint l) { return inside.in[board.index(l)] != 0; })) {
                 capturable[static_cast<std::size_t>(c)] = 1;
                 grew = true;
             }
         }
         if (!grew) break;
     }
-    // The wall is closed when the inside spreads to no open side of the box.
-    bool closed = true;
     for (int y = box.y0; y <= box.y1; ++y)
         for (int x = box.x0; x <= box.x1; ++x) {
             const SPoint p{x, y};
-            if (!inside[board.index(p)] || gap[board.index(p)]) continue;
+            if (!inside.in[board.index(p)] || inside.gap[board.index(p)]) continue;
             const bool on_open_side = (x == box.x0 && !edges.left) ||
                                       (x == box.x1 && !edges.right) ||
                                       (y == box.y0 && !edges.top) || (y == box.y1 && !edges.bottom);
-            if (on_open_side) closed = false;
+            if (on_open_side) inside.closed = false;
         }
-    out.closed_wall = closed;
+    return inside;
+}
 
-    std::vector<char> in_region(s.stones.size(), 0);
-    std::vector<Reason> reason(s.stones.size(), Reason::INSIDE);
-    auto put = [&](SPoint p, Reason r) {
-        if (in_region[board.index(p)]) return;
-        in_region[board.index(p)] = 1;
-        reason[board.index(p)] = r;
-    };
-    if (closed) {
-        for (int y = box.y0; y <= box.y1; ++y)
-            for (int x = box.x0; x <= box.x1; ++x) {
-                const SPoint p{x, y};
-                if (!inside[board.index(p)]) continue;
-                const Colour c = local.at(p);
-                if (c == Colour::NONE)
-                    put(p, gap[board.index(p)] ? Reason::GAP : Reason::INSIDE);
-                else if (c == attacker)
-                    put(p, Reason::CAPTURABLE);
-                else if (board.chain(p) != target_chain)
-                    put(p, Reason::DEFENDER_STONE);
+// The inside's points as the region: its empty points, the attacker stones
+// in it (capturable) and the defender's stones outside the target's chain.
+Region region_of(const Inside& inside, const Board& board, const Setup& local, SPoint target,
+                 Colour attacker) {
+    Region region{std::vector<char>(local.stones.size(), 0),
+                  std::vector<Reason>(local.stones.size(), Reason::INSIDE), inside.closed};
+    const int target_chain = board.chain(target);
+    for (int y = 0; y < local.height; ++y)
+        for (int x = 0; x < local.width; ++x) {
+            const SPoint p{x, y};
+            if (!inside.in[board.index(p)]) continue;
+            const Colour c = local.at(p);
+            if (c == Colour::NONE)
+                region.put(board.index(p),
+                           inside.gap[board.index(p)] ? Reason::GAP : Reason::INSIDE);
+            else if (c == attacker)
+                region.put(board.index(p), Reason::CAPTURABLE);
+            else if (board.chain(p) != target_chain)
+                region.put(board.index(p), Reason::DEFENDER_STONE);
+        }
+    return region;
+}
+
+// No closed wall: the box with a margin of one on its open sides, with the
+// defender's stones and the attacker's stones whose liberties all lie inside.
+void box_region(Region& region, const Board& board, const Setup& local, SPoint target,
+                Colour defender, const Box& box, const Edges& edges) {
+    const Box wide{std::max(0, box.x0 - (edges.left ? 0 : 1)),
+                   std::max(0, box.y0 - (edges.top ? 0 : 1)),
+                   std::min(local.width - 1, box.x1 + (edges.right ? 0 : 1)),
+                   std::min(local.height - 1, box.y1 + (edges.bottom ? 0 : 1))};
+    const int target_chain = board.chain(target);
+    for (int y = wide.y0; y <= wide.y1; ++y)
+        for (int x = wide.x0; x <= wide.x1; ++x) {
+            const SPoint p{x, y};
+            const Colour c = local.at(p);
+            if (c == Colour::NONE) {
+                region.put(board.index(p), Reason::BOX);
+            } else if (c == defender) {
+                if (board.chain(p) != target_chain)
+                    region.put(board.index(p), Reason::DEFENDER_STONE);
+            } else {
+                const std::vector<SPoint> libs = board.liberties(board.chain(p));
+                if (std::all_of(libs.begin(), libs.end(),
+                                [&](SPoint l) { return wide.contains(l); }))
+                    region.put(board.index(p), Reason::CAPTURABLE);
             }
-    } else {
-        const Box wide{std::max(0, box.x0 - (edges.left ? 0 : 1)),
-                       std::max(0, box.y0 - (edges.top ? 0 : 1)),
-                       std::min(s.width - 1, box.x1 + (edges.right ? 0 : 1)),
-                       std::min(s.height - 1, box.y1 + (edges.bottom ? 0 : 1))};
-        for (int y = wide.y0; y <= wide.y1; ++y)
-            for (int x = wide.x0; x <= wide.x1; ++x) {
-                const SPoint p{x, y};
-                const Colour c = local.at(p);
-                if (c == Colour::NONE) {
-                    put(p, Reason::BOX);
-                } else if (c == defender) {
-                    if (board.chain(p) != target_chain) put(p, Reason::DEFENDER_STONE);
-                } else {
-                    const std::vector<SPoint> libs = board.liberties(board.chain(p));
-                    if (std::all_of(libs.begin(), libs.end(),
-                                    [&](SPoint l) { return wide.contains(l); }))
-                        put(p, Reason::CAPTURABLE);
-                }
-            }
-        out.warnings.push_back(std::string("no closed wall of ") + colour_name(attacker) +
-                               " around the target: the region is the stones' bounding box, "
-                               "snapped to the board edges within two lines, with a margin of one");
-    }
-    // The defender's liberties one line outside.
+        }
+}
+
+// The defender's liberties one line outside, for every defender chain the
+// region reaches.
+void outside_liberties(Region& region, const Board& board, const Setup& local, SPoint target,
+                       Colour defender) {
+    const int target_chain = board.chain(target);
     for (int c = 0; c < board.chain_count(); ++c) {
         if (local.at(board.stones_of(c).front()) != defender) continue;
         const bool reached =
             std::any_of(board.stones_of(c).begin(), board.stones_of(c).end(),
-                        [&](SPoint p) { return c == target_chain || in_region[board.index(p)]; });
+                        [&](SPoint p) { return c == target_chain || region.in[board.index(p)]; });
         if (!reached) continue;
-        for (SPoint l : board.liberties(c)) put(l, Reason::OUTSIDE_LIBERTY);
+        for (SPoint l : board.liberties(c)) region.put(board.index(l), Reason::OUTSIDE_LIBERTY);
     }
+}
+
+// The attacker's chains beside the region with at most this many liberties
+// may be captured: their liberties join the region.
+constexpr std::size_t WEAK_CHAIN_LIBERTIES = 3;
+
+// The framed region: the inside, closed or not; the liberties of the
+// attacker's weak chains beside it; the defender's liberties one line
+// outside; `widen` lines more. The frame then takes every empty point just
+// outside: an attacker stone there leaves no stone of the region a liberty
+// that the search can never fill.
+void framed_region(Region& region, const Board& board, const Setup& local,
+                   const std::vector<SPoint>& stones, SPoint target, Colour defender, int widen) {
+    const Colour attacker = other(defender);
+    auto touches_region = [&](SPoint p) {
+        for (SPoint d : STEPS) {
+            const SPoint n = step(p, d);
+            if (local.on_board(n) && region.in[board.index(n)]) return true;
+        }
+        return false;
+    };
+    std::vector<char> weak(static_cast<std::size_t>(board.chain_count()), 0);
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (SPoint p : stones) {
+            const int c = board.chain(p);
+            if (local.at(p) != attacker || weak[static_cast<std::size_t>(c)] ||
+                region.in[board.index(p)] || !touches_region(p))
+                continue;
+            const std::vector<SPoint> libs = board.liberties(c);
+            if (libs.size() > WEAK_CHAIN_LIBERTIES) continue;
+            weak[static_cast<std::size_t>(c)] = 1;
+            grew = true;
+            for (SPoint q : board.stones_of(c)) region.put(board.index(q), Reason::CAPTURABLE);
+            for (SPoint l : libs) region.put(board.index(l), Reason::WALL_LIBERTY);
+        }
+    }
+    outside_liberties(region, board, local, target, defender);
+    for (int line = 0; line < widen; ++line) {
+        std::vector<SPoint> wider;
+        for (int y = 0; y < local.height; ++y)
+            for (int x = 0; x < local.width; ++x) {
+                const SPoint p{x, y};
+                if (local.at(p) == Colour::NONE && !region.in[board.index(p)] && touches_region(p))
+                    wider.push_back(p);
+            }
+        for (SPoint p : wider) region.put(board.index(p), Reason::WIDENED);
+    }
+}
+
+// The frame: an attacker stone on every empty point beside the region. A
+// frame stone whose chain would have no liberty outside the region could be
+// captured, and its point would then be a liberty that the search can never
+// fill: such a point joins the region instead.
+std::vector<SPoint> frame_of(Region& region, const Board& board, const Setup& local,
+                             Colour defender) {
+    const Colour attacker = other(defender);
+    for (;;) {
+        Setup framed = local;
+        std::vector<SPoint> frame;
+        for (int y = 0; y < local.height; ++y)
+            for (int x = 0; x < local.width; ++x) {
+                const SPoint p{x, y};
+                if (local.at(p) != Colour::NONE || region.in[board.index(p)]) continue;
+                for (SPoint d : STEPS) {
+                    const SPoint n = step(p, d);
+                    if (local.on_board(n) && region.in[board.index(n)]) {
+                        frame.push_back(p);
+                        framed.at(p) = attacker;
+                        break;
+                    }
+                }
+            }
+        const Board with_frame(framed);
+        bool moved = false;
+        for (SPoint p : frame) {
+            const std::vector<SPoint> libs = with_frame.liberties(with_frame.chain(p));
+            if (std::none_of(libs.begin(), libs.end(),
+                             [&](SPoint l) { return !region.in[board.index(l)]; })) {
+                region.put(board.index(p), Reason::WIDENED);
+                moved = true;
+            }
+        }
+        if (!moved) return frame;
+    }
+}
+
+// --add and --remove.
+void edit_region(Region& region, const Board& board, const Setup& s, const ConvertOptions& options,
+                 Problem& out) {
     for (const std::string& text : options.add) {
         const SPoint p = parse_point(text, s.width, s.height);
-        in_region[board.index(p)] = 0;
-        put(p, Reason::ADDED);
+        region.in[board.index(p)] = 0;
+        region.put(board.index(p), Reason::ADDED);
     }
     for (const std::string& text : options.remove) {
         const SPoint p = parse_point(text, s.width, s.height);
-        if (in_region[board.index(p)]) out.removed.push_back(p);
-        in_region[board.index(p)] = 0;
+        if (region.in[board.index(p)]) out.removed.push_back(p);
+        region.in[board.index(p)] = 0;
     }
-    for (int y = 0; y < s.height; ++y)
-        for (int x = 0; x < s.width; ++x)
-            if (in_region[board.index({x, y})])
-                out.region.push_back({{x, y}, reason[board.index({x, y})]});
+}
 
-    // The grid.
+// The grid on kadrelo's board: the stones in kadrelo's colours, the region's
+// '+' and the target's '*'.
+void fill_grid(Problem& out, const Setup& local, const std::vector<SPoint>& stones, SPoint target) {
+    const Placement& pl = out.placement;
     out.stone.fill(',');
     out.mark.fill('-');
     auto cell = [&](SPoint p, const char* what) -> std::size_t {
         int column, row;
         if (!pl.to_kadrelo(p, column, row))
             throw InputError(std::string("the problem does not fit kadrelo's 13x13 board: ") +
-                             what + " " + point_name(p, s.height) + " falls off it");
+                             what + " " + point_name(p, local.height) + " falls off it");
         return static_cast<std::size_t>((row - 1) * KADRELO_SIZE + column - 1);
     };
     for (SPoint p : stones) {
         const bool black_on_kadrelo = (local.at(p) == Colour::BLACK) != pl.swap;
         out.stone[cell(p, "the stone")] = black_on_kadrelo ? 'X' : 'O';
     }
+    const bool attacker_black = (other(out.defender) == Colour::BLACK) != pl.swap;
+    for (SPoint p : out.frame) out.stone[cell(p, "the frame stone")] = attacker_black ? 'X' : 'O';
     std::size_t empty_candidates = 0;
     for (const RegionPoint& r : out.region) {
         out.mark[cell(r.point, "the point")] = '+';
         empty_candidates += local.at(r.point) == Colour::NONE;
     }
-    out.mark[cell(*target, "the target")] = '*';
+    out.mark[cell(target, "the target")] = '*';
     if (out.region.empty()) throw InputError("no candidate point: the region is empty");
     if (empty_candidates > 24)
         out.warnings.push_back(std::to_string(empty_candidates) +
                                " empty candidate points: the search may take very long");
+}
+
+}  // namespace
+
+bool names_the_question(const Setup& setup, const ConvertOptions& options) {
+    if (options.goal || options.target) return true;
+    Problem scratch;
+    if (named_target(setup, options, scratch)) return true;
+    return !goals_in_words(setup.words).empty();
+}
+
+Colour side_to_move_of(const Setup& setup, const ConvertOptions& options) {
+    Problem scratch;
+    return side_to_move(setup, options, scratch);
+}
+
+std::vector<std::vector<SPoint>> separate_positions(const Setup& setup) {
+    return clusters_of(setup);
+}
+
+std::vector<std::vector<SPoint>> chains_among(const Setup& setup, const std::vector<SPoint>& stones,
+                                              Colour colour) {
+    Setup local = setup;
+    std::fill(local.stones.begin(), local.stones.end(), Colour::NONE);
+    for (SPoint p : stones) local.at(p) = setup.at(p);
+    const Board board(local);
+    std::vector<std::vector<SPoint>> chains;
+    for (int c = 0; c < board.chain_count(); ++c) {
+        if (local.at(board.stones_of(c).front()) != colour) continue;
+        std::vector<SPoint> chain = board.stones_of(c);
+        std::sort(chain.begin(), chain.end(),
+                  [](SPoint a, SPoint b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
+        chains.push_back(chain);
+    }
+    std::stable_sort(chains.begin(), chains.end(),
+                     [](const auto& a, const auto& b) { return a.size() > b.size(); });
+    return chains;
+}
+
+std::vector<SPoint> group_of(const Setup& setup, const std::vector<SPoint>& stones,
+                             const std::vector<SPoint>& chain) {
+    return linked_group(setup, stones, chain);
+}
+
+Colour enclosed_by_geometry(const Setup& setup, const std::vector<SPoint>& stones) {
+    Setup local = setup;
+    std::fill(local.stones.begin(), local.stones.end(), Colour::NONE);
+    for (SPoint p : stones) local.at(p) = setup.at(p);
+    const Box box = bounds(stones);
+    return enclosed_colour(local, stones, edges_of(box, setup), box);
+}
+
+Problem convert(const Setup& setup, const ConvertOptions& options, const std::string& source) {
+    Problem out;
+    const Setup& s = setup;
+    if (std::all_of(s.stones.begin(), s.stones.end(), [](Colour c) { return c == Colour::NONE; }))
+        throw InputError("no stone on the board");
+
+    const Colour to_play = side_to_move(s, options, out);
+    out.to_play = to_play;
+    std::optional<SPoint> target;
+    std::optional<Goal> goal;
+    if (options.framing) {
+        target = options.framing->target;
+        goal = options.framing->goal;
+        const Colour defender = *goal == Goal::KILL ? other(to_play) : to_play;
+        if (!s.on_board(*target) || s.at(*target) != defender)
+            throw InputError("the framing's target " + name(*target, s) + " is no " +
+                             colour_name(defender) + " stone");
+    } else {
+        target = named_target(s, options, out);
+        goal = named_goal(s, options, target, to_play, out);
+    }
+
+    const std::vector<SPoint> stones = problem_cluster(s, target, out);
+    Setup local = s;
+    std::fill(local.stones.begin(), local.stones.end(), Colour::NONE);
+    for (SPoint p : stones) local.at(p) = s.at(p);
+    const Box stone_box = bounds(stones);
+    const Edges edges = edges_of(stone_box, s);
+    out.placement = placement_of(s, stone_box, edges, to_play, source);
+
+    const Colour defender = defender_of(local, stones, edges, stone_box, to_play, goal, out);
+    out.defender = defender;
+    const Board board(local);
+    if (!target) target = largest_chain_stone(board, local, defender, *goal, out.placement, out);
+    out.placement.goal = *goal;
+    out.placement.target = *target;
+
+    const Box box = snapped(stone_box, edges, s);
+    // A framing asks about the group at stake: the region spreads from all
+    // of its stones, not from the target's chain alone.
+    const std::vector<SPoint> from =
+        options.framing ? linked_group(local, stones, board.stones_of(board.chain(*target)))
+                        : std::vector<SPoint>{*target};
+    const Inside inside = inside_of(board, local, stones, from, other(defender), box, edges);
+    Region region{std::vector<char>(s.stones.size(), 0),
+                  std::vector<Reason>(s.stones.size(), Reason::INSIDE), inside.closed};
+    if (inside.closed || (options.framing && options.framing->frame))
+        region = region_of(inside, board, local, *target, other(defender));
+    out.closed_wall = inside.closed;
+    if (options.framing && options.framing->frame) {
+        framed_region(region, board, local, stones, *target, defender, options.framing->widen);
+    } else {
+        if (!inside.closed) {
+            box_region(region, board, local, *target, defender, box, edges);
+            out.warnings.push_back(
+                std::string("no closed wall of ") + colour_name(other(defender)) +
+                " around the target: the region is the stones' bounding box, snapped to the "
+                "board edges within two lines, with a margin of one");
+        }
+        outside_liberties(region, board, local, *target, defender);
+    }
+    edit_region(region, board, s, options, out);
+    if (options.framing && options.framing->frame) {
+        // What falls off kadrelo's board stays out: its edge closes the region there.
+        for (int y = 0; y < s.height; ++y)
+            for (int x = 0; x < s.width; ++x) {
+                int column, row;
+                if (!out.placement.to_kadrelo({x, y}, column, row))
+                    region.in[board.index({x, y})] = 0;
+            }
+        for (SPoint p : frame_of(region, board, local, defender)) {
+            int column, row;
+            if (out.placement.to_kadrelo(p, column, row)) out.frame.push_back(p);
+        }
+        out.placement.frame = out.frame;
+        for (SPoint p : stones) {
+            if (local.at(p) != other(defender) || region.in[board.index(p)]) continue;
+            const bool beside = std::any_of(STEPS.begin(), STEPS.end(), [&](SPoint d) {
+                const SPoint n = step(p, d);
+                return local.on_board(n) && region.in[board.index(n)];
+            });
+            out.wall_stones += beside;
+        }
+    }
+    for (int y = 0; y < s.height; ++y)
+        for (int x = 0; x < s.width; ++x)
+            if (region.in[board.index({x, y})])
+                out.region.push_back({{x, y}, region.reason[board.index({x, y})]});
+
+    fill_grid(out, local, stones, *target);
     return out;
 }
 
@@ -663,8 +951,12 @@ std::vector<std::string> explain(const Problem& p, const Setup& s) {
     const char* defender = colour_name(p.defender);
     const char* attacker = colour_name(other(p.defender));
     std::vector<std::string> lines = p.notes;
-    lines.push_back(p.closed_wall ? std::string("region: inside the wall of ") + attacker
-                                  : std::string("region: the bounding box (no closed wall)"));
+    if (!p.frame.empty())
+        lines.push_back(std::string("region: inside the wall of ") + attacker +
+                        (p.closed_wall ? "" : " (open)") + ", closed by a frame");
+    else
+        lines.push_back(p.closed_wall ? std::string("region: inside the wall of ") + attacker
+                                      : std::string("region: the bounding box (no closed wall)"));
     for (const RegionPoint& r : p.region) {
         std::string why;
         switch (r.reason) {
@@ -690,6 +982,13 @@ std::vector<std::string> explain(const Problem& p, const Setup& s) {
             case Reason::BOX:
                 why = "empty, inside the bounding box with a margin of one";
                 break;
+            case Reason::WALL_LIBERTY:
+                why = std::string("a liberty of a weak ") + attacker +
+                      " chain beside the region: it may be captured";
+                break;
+            case Reason::WIDENED:
+                why = "empty, one line wider than the region";
+                break;
             case Reason::ADDED:
                 why = "--add";
                 break;
@@ -700,6 +999,11 @@ std::vector<std::string> explain(const Problem& p, const Setup& s) {
     for (SPoint q : p.removed)
         lines.push_back("  " + point_name(q, s.height) + " [" + sgf_letters(q) +
                         "]: left out by --remove");
+    if (!p.frame.empty()) {
+        std::string frame = std::string("frame: ") + attacker + " stones added on";
+        for (SPoint q : p.frame) frame += " " + point_name(q, s.height);
+        lines.push_back(frame + ", closing the region");
+    }
     return lines;
 }
 

@@ -2,15 +2,16 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <span>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include "app/console.hpp"
 #include "app/loader.hpp"
@@ -22,7 +23,12 @@
 #include "search/alpha_beta.hpp"
 #include "search/keyed_moves.hpp"
 #include "search/memo.hpp"
+#include "search/move_order.hpp"
+#include "search/node_rules.hpp"
+#include "search/problem_facts.hpp"
 #include "search/root_search.hpp"
+#include "search/searcher.hpp"
+#include "search/shared_search.hpp"
 #include "sgf/sgf_reader.hpp"
 
 namespace kadrelo::sgf {
@@ -161,21 +167,155 @@ std::string from_sjis(const std::string& text) {
     return to_utf8(text, Charset{"CP932", Bytes::SHIFT_JIS, false});
 }
 
-// kadrelo's progress lines, and each first move with the value reported for it.
+// Sets `stop` at the deadline, from a thread of its own; the root's search
+// reads it, and so do the searches that follow the lines.
+class Watchdog {
+  public:
+    explicit Watchdog(const std::optional<Clock::time_point>& deadline) {
+        if (!deadline) return;
+        if (Clock::now() >= *deadline) {
+            stop.store(true);
+            return;
+        }
+        thread_ = std::thread([this, at = *deadline] {
+            std::unique_lock lock(mutex_);
+            if (!wake_.wait_until(lock, at, [this] { return done_; })) stop.store(true);
+        });
+    }
+    ~Watchdog() {
+        {
+            std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        wake_.notify_all();
+        if (thread_.joinable()) thread_.join();
+    }
+    Watchdog(const Watchdog&) = delete;
+    Watchdog& operator=(const Watchdog&) = delete;
+
+    std::atomic<bool> stop{false};
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool done_ = false;
+    std::thread thread_;
+};
+
+// kadrelo's progress lines, each first move with the value reported for it,
+// and the progress for whoever watches.
 class Recorder final : public RootListener {
   public:
-    explicit Recorder(Console& out) : lines_(out) {}
+    Recorder(Console& out, const SolveControl& control, const std::atomic<bool>& stop, int count)
+        : lines_(out), control_(control), stop_(stop), count_(count) {}
     void no_legal_move() override { lines_.no_legal_move(); }
-    void searching(Point p) override { lines_.searching(p); }
+    void searching(Point p) override {
+        lines_.searching(p);
+        tell(p, std::nullopt);
+    }
     void searched(Point p, Value value) override {
         lines_.searched(p, value);
+        tell(p, value);
         moves.push_back({p, value});
+        best_ = std::max(best_, static_cast<int>(value));
     }
+    bool keep_going() const override { return !stop_.load(); }
     std::vector<std::pair<Point, Value>> moves;
 
   private:
+    void tell(Point p, std::optional<int> value) const {
+        if (!control_.progress) return;
+        control_.progress(
+            {static_cast<int>(moves.size()), count_, column_of(p), row_of(p), value, best_});
+    }
     ProgressLines lines_;
+    const SolveControl& control_;
+    const std::atomic<bool>& stop_;
+    int count_;
+    int best_ = SCORE_FAIL;
 };
+
+// The root's first moves in its order of tries, which the search reports.
+std::vector<FirstMove> first_moves_in_order(Searcher& t) {
+    RootPlan plan;
+    plan_first_moves(t, plan);
+    return {plan.moves.begin(), plan.moves.begin() + plan.count};
+}
+
+std::unique_ptr<Position> position_of(const Grid& grid) {
+    auto position = std::make_unique<Position>();
+    fill_position(*position, grid);
+    return position;
+}
+
+// A search of its own position, as the problem stands, stopped at the
+// deadline: the root's, and each thread's that follows lines.
+struct LineSearch {
+    LineSearch(const Position& problem, const ProblemFacts& facts, SharedSearch& shared,
+               const std::atomic<bool>& stop)
+        : position(problem), search(position, facts, shared) {
+        search.steering.stop = &stop;
+    }
+    Position position;
+    Searcher search;
+};
+
+// A problem's search, with a memo where one is wanted, stopped at the
+// deadline.
+struct Solver {
+    Solver(const Grid& grid, std::size_t memo_bytes, const SolveControl& control)
+        : problem(position_of(grid)), facts(*problem), watchdog(control.deadline) {
+        if (memo_bytes == MEMO_SIZED_TO_PROBLEM)
+            memo_bytes = std::max(Memo::START_BYTES,
+                                  memo_bytes_for(*problem) / std::max(1, control.memo_share));
+        if (memo_bytes > 0) memo.emplace(memo_bytes);
+        shared.memo = memo ? &*memo : nullptr;
+        root = line_search();
+    }
+    std::unique_ptr<LineSearch> line_search() {
+        return std::make_unique<LineSearch>(*problem, facts, shared, watchdog.stop);
+    }
+    std::unique_ptr<Position> problem;  // as the problem stands
+    const ProblemFacts facts;
+    std::optional<Memo> memo;
+    SharedSearch shared;
+    Watchdog watchdog;
+    std::unique_ptr<LineSearch> root;
+};
+
+// The root search, as kadrelo runs it, recorded: what it printed (in UTF-8)
+// and the value of each first move.
+struct RootRun {
+    RootResult root;
+    std::string progress;
+    std::string verdict;
+    std::vector<FirstMove> first;
+    std::vector<std::pair<Point, Value>> printed;
+    bool stopped = false;
+};
+
+RootRun run_root(Solver& solver, int threads, const SolveControl& control) {
+    Searcher& s = solver.root->search;
+    const std::atomic<bool>& stop = solver.watchdog.stop;
+    RootRun run;
+    run.first = first_moves_in_order(s);
+    std::string printed;
+    Console out = Console::to_string(printed);
+    Recorder recorder(out, control, stop, static_cast<int>(run.first.size()));
+    run.root = solve_problem(s, recorder, std::max(1, threads));
+    run.stopped = stop.load();
+    const std::size_t progress_end = printed.size();
+    print_verdict(run.root, out);
+    run.progress = from_sjis(printed.substr(0, progress_end));
+    run.verdict = from_sjis(printed.substr(progress_end));
+    run.printed = std::move(recorder.moves);
+    if (!run.stopped && run.first.size() != run.printed.size())
+        throw std::logic_error("the root reported another number of first moves");
+    for (std::size_t i = 0; i < run.printed.size(); ++i)
+        if (run.first[i].point != run.printed[i].first)
+            throw std::logic_error("the root reported its first moves in another order");
+    return run;
+}
 
 }  // namespace
 
@@ -225,59 +365,59 @@ bool kadrelo_settings(int& threads, std::size_t& memo_bytes, std::string& error)
     return true;
 }
 
-namespace {
+int RootValues::reaching_best() const {
+    if (value == SCORE_FAIL) return 0;
+    return static_cast<int>(std::count_if(
+        moves.begin(), moves.end(), [&](const FirstMoveResult& m) { return m.printed == value; }));
+}
 
-// A search of its own position, as the problem stands, for a thread that
-// follows lines.
-struct LineSearch {
-    LineSearch(const Position& problem, const ProblemFacts& facts, SharedSearch& shared)
-        : position(problem), search(position, facts, shared) {}
-    Position position;
-    Searcher search;
-};
+RootValues solve_root(const Grid& grid, int threads, std::size_t memo_bytes,
+                      const SolveControl& control) {
+    Solver solver(grid, memo_bytes, control);
+    const RootRun run = run_root(solver, threads, control);
+    RootValues values;
+    values.finished = !run.stopped;
+    // A stopped root's last value may rest on a search that gave up.
+    const std::size_t proved = run.printed.size() - (run.stopped && !run.printed.empty() ? 1 : 0);
+    values.value = SCORE_FAIL;
+    for (std::size_t i = 0; i < proved; ++i) {
+        FirstMoveResult m;
+        m.column = column_of(run.printed[i].first);
+        m.row = row_of(run.printed[i].first);
+        m.printed = m.value = run.printed[i].second;
+        values.value = std::max(values.value, m.printed);
+        values.moves.push_back(m);
+    }
+    for (FirstMoveResult& m : values.moves)
+        if (values.value != SCORE_FAIL && m.column == column_of(run.root.answer) &&
+            m.row == row_of(run.root.answer))
+            m.answer = true;
+    return values;
+}
 
-}  // namespace
-
-Solution solve_grid(const Grid& grid, int threads, std::size_t memo_bytes) {
-    auto problem = std::make_unique<Position>();
-    fill_position(*problem, grid);
-    std::optional<Memo> memo;
-    if (memo_bytes == MEMO_SIZED_TO_PROBLEM) memo_bytes = memo_bytes_for(*problem);
-    if (memo_bytes > 0) memo.emplace(memo_bytes);
-    const ProblemFacts facts(*problem);
-    SharedSearch shared{memo ? &*memo : nullptr};
-    auto searcher = std::make_unique<LineSearch>(*problem, facts, shared);
-    Searcher& s = searcher->search;
-
-    std::string printed;
-    Console out = Console::to_string(printed);
-    Recorder recorder(out);
-    const RootResult root = solve_problem(s, recorder, std::max(1, threads));
-    const std::size_t progress_end = printed.size();
-    print_verdict(root, out);
-    const Value result = root.value;
-
+Solution solve_grid(const Grid& grid, int threads, std::size_t memo_bytes,
+                    const SolveControl& control) {
+    Solver solver(grid, memo_bytes, control);
+    const std::atomic<bool>& stopped = solver.watchdog.stop;
+    const RootRun run = run_root(solver, threads, control);
     Solution solution;
+    if (run.stopped) {
+        solution.finished = false;
+        return solution;
+    }
+    const Value result = run.root.value;
     solution.value = result;
-    solution.progress = from_sjis(printed.substr(0, progress_end));
-    solution.verdict = from_sjis(printed.substr(progress_end));
-    solution.target_black = problem->target_colour == BLACK;
+    solution.progress = run.progress;
+    solution.verdict = run.verdict;
+    solution.target_black = solver.problem->target_colour == BLACK;
 
-    // The root's first moves in its order of tries, which the search reported.
-    auto plan = std::make_unique<RootPlan>();
-    plan_first_moves(s, *plan);
-    const std::span<const FirstMove> first(plan->moves.data(),
-                                           static_cast<std::size_t>(plan->count));
-    if (first.size() != recorder.moves.size())
-        throw std::logic_error("the root reported another number of first moves");
+    const std::vector<FirstMove>& first = run.first;
     for (std::size_t i = 0; i < first.size(); ++i) {
-        if (first[i].point != recorder.moves[i].first)
-            throw std::logic_error("the root reported its first moves in another order");
         FirstMoveResult m;
         m.column = column_of(first[i].point);
         m.row = row_of(first[i].point);
-        m.printed = recorder.moves[i].second;
-        m.answer = result != SCORE_FAIL && first[i].point == root.answer;
+        m.printed = run.printed[i].second;
+        m.answer = result != SCORE_FAIL && first[i].point == run.root.answer;
         solution.moves.push_back(m);
     }
 
@@ -299,10 +439,12 @@ Solution solve_grid(const Grid& grid, int threads, std::size_t memo_bytes) {
     std::exception_ptr failure;
     std::mutex failure_mutex;
     auto work = [&](Searcher& own) {
-        for (std::size_t i; (i = next.fetch_add(1)) < first.size();) {
+        for (std::size_t i; (i = next.fetch_add(1)) < first.size() && !stopped.load();) {
             try {
                 line_of(own, i);
             } catch (...) {
+                // A search the deadline stopped proves nothing, not even a fault.
+                if (stopped.load()) continue;
                 std::lock_guard lock(failure_mutex);
                 failure = std::current_exception();
             }
@@ -314,12 +456,13 @@ Solution solve_grid(const Grid& grid, int threads, std::size_t memo_bytes) {
         std::min(first.size(), static_cast<std::size_t>(std::max(1, threads))) -
         (first.empty() ? 0 : 1);
     for (std::size_t h = 0; h < helpers; ++h) {
-        others.push_back(std::make_unique<LineSearch>(*problem, facts, shared));
+        others.push_back(solver.line_search());
         Searcher* own = &others.back()->search;
         workers.emplace_back([&work, own] { work(*own); });
     }
-    work(s);
+    work(solver.root->search);
     for (std::thread& t : workers) t.join();
+    if (stopped.load()) return Solution{false, 0, {}, {}, false, {}};
     if (failure) std::rethrow_exception(failure);
     return solution;
 }

@@ -31,7 +31,7 @@ std::string write_file_atomically(const std::string& path, const std::string& by
             const std::string why = std::strerror(errno);
             close(fd);
             unlink(temp.c_str());
-            return "cannot write " + path + ": " + why;
+            return std::string("cannot write ").append(path).append(": ").append(why);
         }
         done += static_cast<std::size_t>(n);
     }

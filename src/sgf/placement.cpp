@@ -42,6 +42,12 @@ std::string placement_line(const Placement& p) {
                        " flip-y=" + yes_no(p.flip_y) + " dx=" + std::to_string(p.dx) +
                        " dy=" + std::to_string(p.dy) + " goal=" + goal_name(p.goal);
     if (p.target) line += " target=" + point_name(*p.target, p.height);
+    if (!p.framing.empty()) line += " framing=" + p.framing;
+    if (!p.frame.empty()) {
+        line += " frame=";
+        for (std::size_t i = 0; i < p.frame.size(); ++i)
+            line += (i > 0 ? "," : "") + sgf_letters(p.frame[i]);
+    }
     line += " source=";
     for (char c : p.source) line += static_cast<unsigned char>(c) < 0x20 ? '?' : c;
     return line;
@@ -99,6 +105,19 @@ std::optional<Placement> parse_placement_line(std::string_view line) {
         try {
             p.target = parse_point(target->second, p.width, p.height);
         } catch (const InputError&) {
+        }
+    }
+    if (const auto framing = fields.find("framing"); framing != fields.end())
+        p.framing = framing->second;
+    if (const auto frame = fields.find("frame"); frame != fields.end()) {
+        const std::string& list = frame->second;
+        for (std::size_t at = 0; at < list.size(); at += 3) {
+            const std::string_view item = std::string_view(list).substr(at, 2);
+            if (item.size() != 2 || (at + 2 < list.size() && list[at + 2] != ','))
+                return std::nullopt;
+            const SPoint q{item[0] - 'a', item[1] - 'a'};
+            if (q.x < 0 || q.y < 0 || q.x >= p.width || q.y >= p.height) return std::nullopt;
+            p.frame.push_back(q);
         }
     }
     if (const auto source = fields.find("source"); source != fields.end())

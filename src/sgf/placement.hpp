@@ -28,7 +28,12 @@ struct Placement {
     int games = 1;
     Goal goal = Goal::KILL;        // for the side that moves first in the source
     std::optional<SPoint> target;  // in source coordinates
-    std::string source;            // the file's name, without folders
+    std::vector<SPoint> frame;     // stones the importer added: not the source's own
+    // Where the importer searched the framings: the one chosen, "K/N".
+    std::string framing;
+    // And why, in words, for the solution's root comment (not on the line).
+    std::string question;
+    std::string source;  // the file's name, without folders
 
     // The kadrelo point (column, row, 1-based) of a source point; false off the board.
     bool to_kadrelo(SPoint p, int& column, int& row) const;

@@ -56,6 +56,7 @@ struct FirstMoveResult {
 };
 
 struct Solution {
+    bool finished = true;  // false: a deadline stopped the search
     int value = 0;         // the verdict's value
     std::string progress;  // kadrelo's progress lines, in UTF-8
     std::string verdict;   // kadrelo's verdict lines, in UTF-8

@@ -127,10 +127,26 @@ std::string solution_sgf(const Grid& grid, const Placement& p, const Solution& s
     if (!white.empty()) sgf += "AW" + white;
     const Target t = target_of(grid);
     sgf += "TR[" + sgf_letters(p.to_source(t.column, t.row)) + "]";
+    if (!p.frame.empty()) {
+        sgf += "SQ";
+        for (SPoint q : p.frame) sgf += "[" + sgf_letters(q) + "]";
+    }
 
     std::string root = mover(p) + " to play and " + goal_name(p.goal) + " (target " +
                        point_text(p, t.column, t.row) + ").\n";
     if (p.swap) root += "kadrelo saw the colours exchanged: its Black is White here.\n";
+    if (!p.question.empty())
+        root +=
+            "The file names neither goal nor target: kadrelo-sgf asked each framing, and "
+            "kept " +
+            p.question + "\n";
+    else if (!p.framing.empty())
+        root += "kadrelo-sgf chose this question among the framings of the position (framing " +
+                p.framing + ").\n";
+    if (!p.frame.empty())
+        root +=
+            "The stones marked with a square are not the file's: they close the region "
+            "(the frame), so that no liberty lies where the search cannot play.\n";
     root += "\nkadrelo:\n" + solution.progress + solution.verdict;
     if (!root.empty() && root.back() != '\n') root += '\n';
     root += "\nFirst moves, with the value kadrelo prints and the exact value:\n";

@@ -85,11 +85,11 @@ TEST(SgfCommandErrors, ExactMessages) {
          {},
          ": error: the problem does not fit kadrelo's 13x13 board: its stones reach 13 columns "
          "from the edge, and one free line must stay beyond them (at most 12)"},
-        {"(;SZ[19]PL[B]AB[jj][kk]AW[jk])",
+        {"(;SZ[19]PL[B]AB[jj][kk])",
          {},
-         ": error: cannot tell which colour is enclosed: give --goal or --target"},
+         ": error: no position holds stones of both colours: nothing to kill or keep alive"},
         {"(;SZ[19]PL[B]" + CORNER + ")",
-         {"--remove", "aa,ba,da"},
+         {"--goal", "kill", "--remove", "aa,ba,da"},
          ": error: no candidate point: the region is empty"},
         {"(;SZ[19]PL[B]" + CORNER + ")",
          {"--game", "3"},
@@ -98,7 +98,7 @@ TEST(SgfCommandErrors, ExactMessages) {
          {"--game", "3"},
          ": error: game 3 asked for, but the file holds 2 games"},
         {"(;SZ[19]PL[B]AB[aa][ss]AW[ba][rs])",
-         {},
+         {"--goal", "kill"},
          ": error: the board holds 2 separate positions: name the target with --target POINT "
          "(or mark it)"},
     };
@@ -158,7 +158,7 @@ TEST(SgfCommandErrors, OutputFileIsWholeOrUntouched) {
     std::ifstream kept(out);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "old");
 
-    const Outcome ok = run({"problem", good, "-o", out});
+    const Outcome ok = run({"problem", good, "-o", out, "--goal", "kill"});
     EXPECT_EQ(ok.status, 0);
     EXPECT_EQ(ok.out, "");
     std::ifstream written(out);
@@ -172,7 +172,7 @@ TEST(SgfCommandErrors, OutputFileIsWholeOrUntouched) {
     EXPECT_EQ(files, 2);  // good.sgf and out.txt
 
     const Outcome unwritable =
-        run({"problem", good, "-o", (dir / "no-such-dir" / "out.txt").string()});
+        run({"problem", good, "--goal", "kill", "-o", (dir / "no-such-dir" / "out.txt").string()});
     EXPECT_EQ(unwritable.status, 1);
     EXPECT_EQ(unwritable.err.rfind("kadrelo-sgf: error: cannot write ", 0), 0u);
 }
