@@ -36,4 +36,5 @@ set(KADRELO_SGF_SOURCES
 set(KADRELO_SGF_SOLVE_SOURCES
   ${KADRELO_ROOT_DIR}/src/sgf/command.cpp
   ${KADRELO_ROOT_DIR}/src/sgf/engine_bridge.cpp
+  ${KADRELO_ROOT_DIR}/src/sgf/search_steps.cpp
 )
