@@ -34,6 +34,7 @@ set(KADRELO_SGF_SOURCES
 
 # kadrelo-sgf's command and its calls of the engine (with kadrelo's loader and words).
 set(KADRELO_SGF_SOLVE_SOURCES
+  ${KADRELO_ROOT_DIR}/src/sgf/analysis.cpp
   ${KADRELO_ROOT_DIR}/src/sgf/command.cpp
   ${KADRELO_ROOT_DIR}/src/sgf/engine_bridge.cpp
   ${KADRELO_ROOT_DIR}/src/sgf/search_steps.cpp
