@@ -33,41 +33,66 @@ std::string move_name(const PlayedMove& m, std::size_t index) {
     return name + " " + std::to_string(m.column) + "-" + std::to_string(m.row);
 }
 
-// The position after `played`, with the parameters the search hands it.
+// The position after the moves that the problem takes of `played`, with the
+// parameters the search hands it, and why the next move is refused.
 struct Reached {
     std::unique_ptr<Stores> stores;
     bool black = true;
     Params params;
+    std::size_t taken = 0;
+    MoveRefusal refusal = MoveRefusal::NONE;
+    std::string why;
 };
 
 Reached reach(const Stores& start, const std::vector<PlayedMove>& played) {
-    Reached r{std::make_unique<Stores>(start), true, Params{}};
+    Reached r;
+    r.stores = std::make_unique<Stores>(start);
     Stores& s = *r.stores;
-    for (std::size_t i = 0; i < played.size(); ++i) {
-        const PlayedMove& m = played[i];
-        const std::string name = move_name(m, i);
+    for (; r.taken < played.size(); ++r.taken) {
+        const PlayedMove& m = played[r.taken];
+        const std::string name = move_name(m, r.taken);
+        const auto refuse = [&](MoveRefusal refusal, const std::string& why) {
+            r.refusal = refusal;
+            r.why = name;
+            r.why += ": ";
+            r.why += why;
+        };
         bool goal = false;
-        if (const std::optional<LineEnd> end = terminal(s, r.params, goal))
-            throw InputError(name + ": the problem has ended before it (" + end_name(*end) + ")");
-        if (m.black != r.black)
-            throw InputError(name + ": it is " + (r.black ? "Black" : "White") + "'s turn");
+        if (const std::optional<LineEnd> end = terminal(s, r.params, goal)) {
+            refuse(MoveRefusal::ENDED,
+                   std::string("the problem has ended before it (") + end_name(*end) + ")");
+            break;
+        }
+        if (m.black != r.black) {
+            refuse(MoveRefusal::TURN,
+                   std::string("it is ") + (r.black ? "Black" : "White") + "'s turn");
+            break;
+        }
         if (m.column == 0) {
             r.params = pass_child(r.params);
             r.black = !r.black;
             continue;
         }
-        if (m.column < 1 || m.column > BOARD_SIZE || m.row < 1 || m.row > BOARD_SIZE)
-            throw InputError(name + ": not a point of the 13x13 board");
+        if (m.column < 1 || m.column > BOARD_SIZE || m.row < 1 || m.row > BOARD_SIZE) {
+            refuse(MoveRefusal::OFF_BOARD, "not a point of the 13x13 board");
+            break;
+        }
         const Point p = make_point(m.row, m.column);
         if (std::find(s.candidates.begin(), s.candidates.begin() + s.candidate_count, p) ==
-            s.candidates.begin() + s.candidate_count)
-            throw InputError(name + ": not a candidate point of the problem");
+            s.candidates.begin() + s.candidate_count) {
+            refuse(MoveRefusal::NOT_CANDIDATE, "not a candidate point of the problem");
+            break;
+        }
         const std::vector<OrderedMove> moves = moves_in_order(s, r.black, r.params);
         const auto it = std::find_if(moves.begin(), moves.end(),
                                      [p](const OrderedMove& o) { return o.point == p; });
-        if (it == moves.end())
-            throw InputError(name + (s.board[p] != EMPTY ? ": the point is taken"
-                                                         : ": illegal (suicide or ko)"));
+        if (it == moves.end()) {
+            if (s.board[p] != EMPTY)
+                refuse(MoveRefusal::TAKEN, "the point is taken");
+            else
+                refuse(MoveRefusal::ILLEGAL, "illegal (suicide or ko)");
+            break;
+        }
         play(s, r.black, p);
         r.params = it->child;
         r.black = !r.black;
@@ -132,18 +157,23 @@ Analyser::Analyser(const Grid& grid, std::size_t memo_bytes) : start_(std::make_
 
 Analyser::~Analyser() = default;
 
-bool Analyser::accepts(const std::vector<PlayedMove>& played, std::string& why) {
-    try {
-        reach(*start_, played);
-        return true;
-    } catch (const InputError& e) {
-        why = e.what();
-        return false;
-    }
+LineCheck Analyser::check_line(const std::vector<PlayedMove>& played) {
+    const Reached r = reach(*start_, played);
+    const Stores& s = *r.stores;
+    LineCheck check;
+    check.taken = r.taken;
+    check.refusal = r.refusal;
+    check.why = r.why;
+    check.position = grid_of(s);
+    bool goal = false;
+    check.ended = terminal(*r.stores, r.params, goal);
+    if (check.ended) check.end_value = end_value(s, *check.ended, goal, r.params.cap);
+    return check;
 }
 
 Analysis Analyser::analyse(const std::vector<PlayedMove>& played, const AnalysisLimits& limits) {
     Reached reached = reach(*start_, played);
+    if (reached.taken != played.size()) throw InputError(reached.why);
     Stores& s = *reached.stores;
     const bool black = reached.black;
     const Params p = reached.params;
@@ -189,10 +219,13 @@ Analysis Analyser::analyse(const std::vector<PlayedMove>& played, const Analysis
     a.value = best;
 
     std::mutex mutex;
-    const auto settle = [&](std::size_t i, Value value, bool exact) {
+    std::vector<char> settled(count, 0);  // exact, or bounded by the best
+    const auto settle = [&](std::size_t i, Value value, bool exact, std::uint64_t nodes) {
         std::lock_guard lock(mutex);
+        settled[i] = 1;
         a.moves[i].value = value;
         a.moves[i].exact = exact;
+        a.moves[i].nodes += nodes;
         if (!exact) return;
         if (better(value, best)) best = value;
         a.value = best;
@@ -204,12 +237,26 @@ Analysis Analyser::analyse(const std::vector<PlayedMove>& played, const Analysis
         // A cancel that the progress set takes effect at once.
         if (limits.cancel != nullptr && limits.cancel->load()) stop.store(true);
     };
-    const auto value_of = [&](Stores& own, std::size_t i, Value alpha, Value beta) {
-        if (points[i] == PASS_MOVE) return search(own, !black, children[i], alpha, beta);
-        const MemoKey keys = play(own, black, points[i]);
+    // The value of move i's position with the window, and the nodes it took.
+    const auto value_of = [&](Stores& own, std::size_t i, Value alpha, Value beta,
+                              std::uint64_t& nodes) {
+        const std::uint64_t before = own.counters.nodes;
+        MemoKey keys;
+        if (points[i] != PASS_MOVE) keys = play(own, black, points[i]);
         const Value value = search(own, !black, children[i], alpha, beta);
-        undo(own, black, keys);
+        if (points[i] != PASS_MOVE) undo(own, black, keys);
+        nodes = own.counters.nodes - before;
         return value;
+    };
+    // The move and a line that keeps its value.
+    const auto line_of = [&](Stores& own, std::size_t i) {
+        std::vector<PlayedMove> moves = {played_of(points[i], black)};
+        MemoKey keys;
+        if (points[i] != PASS_MOVE) keys = play(own, black, points[i]);
+        const Line line = follow(own, !black, children[i], static_cast<Value>(a.moves[i].value));
+        if (points[i] != PASS_MOVE) undo(own, black, keys);
+        for (const LineMove& m : line.moves) moves.push_back({m.column, m.row, m.black});
+        return moves;
     };
 
     const Watchdog watchdog(stop, limits.deadline, limits.cancel);
@@ -223,26 +270,44 @@ Analysis Analyser::analyse(const std::vector<PlayedMove>& played, const Analysis
         }
         const auto alpha = black ? static_cast<Value>(so_far - 1) : FULL_ALPHA;
         const auto beta = black ? FULL_BETA : static_cast<Value>(so_far + 1);
-        const Value value = value_of(own, i, alpha, beta);
+        std::uint64_t nodes = 0;
+        const Value value = value_of(own, i, alpha, beta, nodes);
         if (stopped(own)) return false;
         if (black ? value > alpha : value < beta)
-            settle(i, value, true);
+            settle(i, value, true, nodes);
         else
-            settle(i, black ? alpha : beta, false);
+            settle(i, black ? alpha : beta, false, nodes);
         return true;
     });
     // Then the exact value of each move that the best so far cut short.
     std::vector<std::size_t> bounded;
     for (std::size_t i = 0; i < count; ++i)
         if (!a.moves[i].exact) bounded.push_back(i);
-    if (!stopped(s))
+    if (!stopped(s) && !limits.best_only)
         run_jobs(s, bounded.size(), limits.threads, [&](Stores& own, std::size_t k) {
             const std::size_t i = bounded[k];
             const auto bound = static_cast<Value>(a.moves[i].value);
-            const Value value = black ? value_of(own, i, FULL_ALPHA, static_cast<Value>(bound + 1))
-                                      : value_of(own, i, static_cast<Value>(bound - 1), FULL_BETA);
+            std::uint64_t nodes = 0;
+            const Value value =
+                black ? value_of(own, i, FULL_ALPHA, static_cast<Value>(bound + 1), nodes)
+                      : value_of(own, i, static_cast<Value>(bound - 1), FULL_BETA, nodes);
             if (stopped(own)) return false;
-            settle(i, value, true);
+            settle(i, value, true, nodes);
+            return true;
+        });
+
+    // With best_only, every move settled in the first pass is enough.
+    a.finished = limits.best_only ? std::count(settled.begin(), settled.end(), 1) ==
+                                        static_cast<std::ptrdiff_t>(count)
+                                  : std::all_of(a.moves.begin(), a.moves.end(),
+                                                [](const MoveValue& m) { return m.exact; });
+    if (limits.lines && a.finished && !stopped(s))
+        run_jobs(s, count, limits.threads, [&](Stores& own, std::size_t i) {
+            if (!a.moves[i].exact) return true;
+            std::vector<PlayedMove> line = line_of(own, i);
+            if (stopped(own)) return false;
+            std::lock_guard lock(mutex);
+            a.moves[i].line = std::move(line);
             return true;
         });
 
@@ -252,19 +317,14 @@ Analysis Analyser::analyse(const std::vector<PlayedMove>& played, const Analysis
             chosen = i;
             break;
         }
-    a.finished =
-        std::all_of(a.moves.begin(), a.moves.end(), [](const MoveValue& m) { return m.exact; });
     if (chosen == count) return a;
-    a.main_line.push_back(played_of(points[chosen], black));
-    if (stopped(s)) {
-        a.finished = false;
-        return a;
+    if (!a.moves[chosen].line.empty()) {
+        a.main_line = a.moves[chosen].line;
+    } else if (stopped(s)) {
+        a.main_line = {played_of(points[chosen], black)};
+    } else {
+        a.main_line = line_of(s, chosen);
     }
-    MemoKey keys;
-    if (points[chosen] != PASS_MOVE) keys = play(s, black, points[chosen]);
-    const Line line = follow(s, !black, children[chosen], best);
-    if (points[chosen] != PASS_MOVE) undo(s, black, keys);
-    for (const LineMove& m : line.moves) a.main_line.push_back({m.column, m.row, m.black});
     if (stopped(s)) a.finished = false;
     return a;
 }

@@ -7,9 +7,11 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "sgf/engine_bridge.hpp"
@@ -36,6 +38,10 @@ struct MoveValue {
     // false: the analysis stopped first, and `value` is a bound from the side
     // to move's view: Black's move is worth at most that, White's at least.
     bool exact = true;
+    std::uint64_t nodes = 0;  // the search's nodes for this move in this analysis
+    // With AnalysisLimits::lines, once exact: the move and after it a line
+    // that keeps its value, to the position where the search ends.
+    std::vector<PlayedMove> line{};
 };
 
 struct Analysis {
@@ -65,6 +71,24 @@ struct AnalysisLimits {
     // Called, one call at a time, each time another move's value is exact,
     // with what is known so far (finished false).
     std::function<void(const Analysis&)> progress{};
+    // A line for every move, not only the best.
+    bool lines = false;
+    // Only the best move's value made exact (a move to play): the others may
+    // stay bounds, and `finished` says that the best is proved.
+    bool best_only = false;
+};
+
+// Why a move cannot be played in the problem.
+enum class MoveRefusal { NONE, TURN, ENDED, OFF_BOARD, NOT_CANDIDATE, TAKEN, ILLEGAL };
+
+// How much of a list of moves is a line of the problem.
+struct LineCheck {
+    std::size_t taken = 0;                    // the moves, from the first, that the problem takes
+    MoveRefusal refusal = MoveRefusal::NONE;  // of the next one
+    std::string why;                          // what analyse would say of it
+    Grid position;                 // the stones after the moves taken, the marks the problem's
+    std::optional<LineEnd> ended;  // where the position after them ends the search
+    int end_value = 0;             // the search's value for that end
 };
 
 // Analyses positions of one problem, one at a time, keeping the memo from
@@ -86,9 +110,7 @@ class Analyser {
     // one, a small one is taken.
     Analysis analyse(const std::vector<PlayedMove>& played, const AnalysisLimits& limits);
 
-    // Whether `played` is a line of the problem, as analyse would take it;
-    // `why` says what is wrong with it otherwise.
-    bool accepts(const std::vector<PlayedMove>& played, std::string& why);
+    LineCheck check_line(const std::vector<PlayedMove>& played);
 
   private:
     std::unique_ptr<Stores> start_;

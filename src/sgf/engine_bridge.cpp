@@ -57,24 +57,7 @@ std::optional<Grid> load_kadrelo_problem(const std::string& path, std::string& w
         case LOAD_VALID:
             break;
     }
-    Grid g;
-    g.stone.fill(',');
-    g.mark.fill('-');
-    for (int row = 1; row <= BOARD_SIZE; ++row)
-        for (int column = 1; column <= BOARD_SIZE; ++column) {
-            const Cell c = s.board[make_point(row, column)];
-            g.stone[static_cast<std::size_t>((row - 1) * BOARD_SIZE + column - 1)] =
-                c == BLACK   ? 'X'
-                : c == WHITE ? 'O'
-                             : ',';
-        }
-    for (std::uint16_t i = 0; i != s.candidate_count; ++i) {
-        const Point p = s.candidates[i];
-        g.mark[static_cast<std::size_t>((row_of(p) - 1) * BOARD_SIZE + column_of(p) - 1)] = '+';
-    }
-    g.mark[static_cast<std::size_t>((row_of(s.target) - 1) * BOARD_SIZE + column_of(s.target) -
-                                    1)] = '*';
-    return g;
+    return grid_of(s);
 }
 
 bool kadrelo_settings(int& threads, std::size_t& memo_bytes, std::string& error) {

@@ -88,6 +88,23 @@ void fill_stores(Stores& s, const Grid& g) {
     s.target_colour = s.board[s.target];
 }
 
+Grid grid_of(const Position& s) {
+    Grid g;
+    const auto at = [](int column, int row) {
+        return static_cast<std::size_t>((row - 1) * BOARD_SIZE + column - 1);
+    };
+    g.mark.fill('-');
+    for (int row = 1; row <= BOARD_SIZE; ++row)
+        for (int column = 1; column <= BOARD_SIZE; ++column) {
+            const Cell c = s.board[make_point(row, column)];
+            g.stone[at(column, row)] = c == BLACK ? 'X' : c == WHITE ? 'O' : ',';
+        }
+    for (std::uint16_t i = 0; i != s.candidate_count; ++i)
+        g.mark[at(column_of(s.candidates[i]), row_of(s.candidates[i]))] = '+';
+    g.mark[at(column_of(s.target), row_of(s.target))] = '*';
+    return g;
+}
+
 std::optional<LineEnd> terminal(Stores& s, const Params& p, bool& goal) {
     switch (node_end(s, p.depth, p.passes, p.ko_run)) {
         case NodeEnd::NONE:

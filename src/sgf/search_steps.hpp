@@ -34,6 +34,8 @@ inline constexpr Value FULL_BETA = SCORE_FULL + 1;
 
 // The board, candidates and target of the grid, with the history at its floor.
 void fill_stores(Stores& s, const Grid& grid);
+// The position's stones, candidates and target as a grid.
+Grid grid_of(const Position& s);
 
 // The search's terminal tests, as the end of a line; `goal` is the static
 // judgement where one is made.

@@ -75,15 +75,22 @@ TEST(SgfAnalysis, StartGivesKadrelosExactFirstMoveValues) {
     for (const char* file : EXAMPLES) {
         const Grid grid = example(file);
         const Solution solution = solve_grid(grid, 1, MEMO_SIZED_TO_PROBLEM);
-        for (int threads : {1, 4}) {
-            const Analysis a = analyse(grid, {}, {.threads = threads});
+        // Every value, and the best alone (the others may stay bounds).
+        for (const auto& [threads, best_only] : {std::pair{1, false}, {4, false}, {2, true}}) {
+            const Analysis a = analyse(grid, {}, {.threads = threads, .best_only = best_only});
             EXPECT_TRUE(a.finished) << file;
             EXPECT_EQ(a.value, solution.value) << file;
             ASSERT_EQ(a.moves.size(), solution.moves.size()) << file;
             for (std::size_t i = 0; i < a.moves.size(); ++i) {
                 EXPECT_EQ(a.moves[i].column, solution.moves[i].column) << file;
                 EXPECT_EQ(a.moves[i].row, solution.moves[i].row) << file;
-                EXPECT_EQ(a.moves[i].value, solution.moves[i].value) << file;
+                if (a.moves[i].exact) {
+                    EXPECT_EQ(a.moves[i].value, solution.moves[i].value) << file;
+                } else {
+                    EXPECT_TRUE(best_only) << file;
+                    EXPECT_GE(a.moves[i].value, solution.moves[i].value) << file;
+                    EXPECT_LT(a.moves[i].value, a.value) << file;
+                }
                 if (solution.moves[i].answer) {
                     ASSERT_FALSE(a.main_line.empty()) << file;
                     EXPECT_EQ(a.main_line[0], (PlayedMove{a.moves[i].column, a.moves[i].row, true}))
@@ -109,15 +116,25 @@ TEST(SgfAnalysis, EveryPositionOfRandomLinesHasThePlainSearchsValues) {
                 const std::string name = std::string(file) + " after " +
                                          std::to_string(played.size()) + " moves of line " +
                                          std::to_string(line);
-                const Analysis a = analyser.analyse(played, {.threads = 2});
+                const Analysis a = analyser.analyse(played, {.threads = 2, .lines = line % 2 == 0});
                 expect_plain_values(grid, played, a, name);
                 if (::testing::Test::HasFatalFailure() || a.ended || a.moves.empty()) break;
-                // The main line keeps the value to where the search ends.
-                std::vector<PlayedMove> to_end = played;
-                to_end.insert(to_end.end(), a.main_line.begin(), a.main_line.end());
-                const Analysis end = analyser.analyse(to_end, {});
-                EXPECT_TRUE(end.ended) << name;
-                EXPECT_EQ(end.value, a.value) << name;
+                // Each line keeps its move's value to where the search ends.
+                const auto expect_line = [&](const std::vector<PlayedMove>& moves, int value) {
+                    std::vector<PlayedMove> to_end = played;
+                    to_end.insert(to_end.end(), moves.begin(), moves.end());
+                    const LineCheck end = analyser.check_line(to_end);
+                    EXPECT_EQ(end.taken, to_end.size()) << name << ": " << end.why;
+                    EXPECT_TRUE(end.ended) << name;
+                    EXPECT_EQ(end.end_value, value) << name;
+                };
+                expect_line(a.main_line, a.value);
+                for (const MoveValue& m : a.moves)
+                    if (line % 2 == 0) {
+                        ASSERT_FALSE(m.line.empty()) << name;
+                        EXPECT_EQ(m.line[0], (PlayedMove{m.column, m.row, a.black_to_move}));
+                        expect_line(m.line, m.value);
+                    }
                 const std::size_t pick = random() % 3 == 0 ? 0 : random() % a.moves.size();
                 const MoveValue& m = random() % 3 == 0 ? a.moves.back() : a.moves[pick];
                 played.push_back(random() % 4 == 0 ? a.main_line[0]
@@ -131,30 +148,45 @@ TEST(SgfAnalysis, RefusesMovesOutsideTheProblemsLines) {
     struct Case {
         const char* file;
         std::vector<PlayedMove> played;
+        MoveRefusal refusal;
         const char* message;
     };
     const Case cases[] = {
-        {"sample1_take_corner_stone.txt", {{1, 2, false}}, "move 1, White 1-2: it is Black's turn"},
+        {"sample1_take_corner_stone.txt",
+         {{1, 2, false}},
+         MoveRefusal::TURN,
+         "move 1, White 1-2: it is Black's turn"},
         {"sample1_take_corner_stone.txt",
          {{0, 0, true}, {0, 0, false}, {1, 2, true}},
+         MoveRefusal::ENDED,
          "move 3, Black 1-2: the problem has ended before it (both sides passed)"},
         {"sample1_take_corner_stone.txt",
          {{1, 2, true}, {0, 0, false}},
+         MoveRefusal::ENDED,
          "move 2, White pass: the problem has ended before it (the target is captured)"},
         {"sample1_take_corner_stone.txt",
          {{5, 5, true}},
+         MoveRefusal::NOT_CANDIDATE,
          "move 1, Black 5-5: not a candidate point of the problem"},
         {"sample1_take_corner_stone.txt",
          {{14, 1, true}},
+         MoveRefusal::OFF_BOARD,
          "move 1, Black 14-1: not a point of the 13x13 board"},
-        {"kill_by_ko.txt", {{5, 1, true}}, "move 1, Black 5-1: the point is taken"},
-        {"kill_by_ko.txt", {{2, 1, true}}, "move 1, Black 2-1: illegal (suicide or ko)"},
+        {"kill_by_ko.txt",
+         {{5, 1, true}},
+         MoveRefusal::TAKEN,
+         "move 1, Black 5-1: the point is taken"},
+        {"kill_by_ko.txt",
+         {{2, 1, true}},
+         MoveRefusal::ILLEGAL,
+         "move 1, Black 2-1: illegal (suicide or ko)"},
     };
     for (const Case& c : cases) {
         Analyser analyser(example(c.file), 0);
-        std::string why;
-        EXPECT_FALSE(analyser.accepts(c.played, why)) << c.message;
-        EXPECT_EQ(why, c.message);
+        const LineCheck check = analyser.check_line(c.played);
+        EXPECT_EQ(check.taken, c.played.size() - 1) << c.message;
+        EXPECT_EQ(check.refusal, c.refusal) << c.message;
+        EXPECT_EQ(check.why, c.message);
         EXPECT_THROW(analyser.analyse(c.played, {}), InputError) << c.message;
     }
 }
