@@ -25,6 +25,7 @@ set(KADRELO_APP_SOURCES
 # a solution need only the standard library.
 set(KADRELO_SGF_SOURCES
   ${KADRELO_ROOT_DIR}/src/sgf/convert.cpp
+  ${KADRELO_ROOT_DIR}/src/sgf/game_record.cpp
   ${KADRELO_ROOT_DIR}/src/sgf/output_file.cpp
   ${KADRELO_ROOT_DIR}/src/sgf/placement.cpp
   ${KADRELO_ROOT_DIR}/src/sgf/setup.cpp
