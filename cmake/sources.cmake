@@ -40,3 +40,13 @@ set(KADRELO_SGF_SOLVE_SOURCES
   ${KADRELO_ROOT_DIR}/src/sgf/engine_bridge.cpp
   ${KADRELO_ROOT_DIR}/src/sgf/search_steps.cpp
 )
+
+# kadrelo-gtp: the protocol, the board and the problem on it, on kadrelo-sgf.
+set(KADRELO_GTP_SOURCES
+  ${KADRELO_ROOT_DIR}/src/gtp/board_problem.cpp
+  ${KADRELO_ROOT_DIR}/src/gtp/command_reader.cpp
+  ${KADRELO_ROOT_DIR}/src/gtp/display.cpp
+  ${KADRELO_ROOT_DIR}/src/gtp/engine.cpp
+  ${KADRELO_ROOT_DIR}/src/gtp/go_board.cpp
+  ${KADRELO_ROOT_DIR}/src/gtp/session.cpp
+)
