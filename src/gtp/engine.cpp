@@ -425,14 +425,16 @@ Engine::Reply Engine::time_left(const Command& c) {
 
 std::optional<std::chrono::steady_clock::time_point> Engine::deadline_for(Colour c) const {
     std::optional<double> seconds = options_.time_limit;
-    if (clock_) {
-        Left left{clock_->main, 0};
-        if (const auto it = left_.find(c); it != left_.end()) left = it->second;
+    const auto it = left_.find(c);
+    if (clock_ || it != left_.end()) {
+        // Without time_settings, time_left alone counts.
+        const Clock clock = clock_.value_or(Clock{});
+        const Left left = it != left_.end() ? it->second : Left{clock.main, 0};
         // In byo-yomi the period's time shares out over its stones; in main
         // time a twentieth of what is left, and no less than a period's share.
         double share = left.stones > 0 ? left.seconds / left.stones : left.seconds / 20;
-        if (left.stones == 0 && clock_->stones > 0)
-            share = std::max(share, clock_->byo_yomi / clock_->stones);
+        if (left.stones == 0 && clock.stones > 0)
+            share = std::max(share, clock.byo_yomi / clock.stones);
         // What the answer itself takes: a margin.
         share = std::max(0.05, share * 0.9 - 0.1);
         seconds = seconds ? std::min(*seconds, share) : share;

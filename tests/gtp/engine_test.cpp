@@ -204,17 +204,27 @@ TEST(GtpEngine, FramesAProblemFromPlayCommands) {
     EXPECT_NE(s.ok("kadrelo-problem_show").find("target A8"), std::string::npos);
 }
 
-TEST(GtpEngine, AnswersWithinTheTimeLimit) {
-    EngineOptions options;
-    options.time_limit = 0.05;
-    Session s(options);
-    s.ok("loadsgf " + std::string(KADRELO_SOURCE_DIR) + "/../shared/corpus/problems/cho1-0579.txt");
-    const auto start = std::chrono::steady_clock::now();
-    const std::string move = s.ok("genmove b");
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
-    EXPECT_NE(move, "pass");
-    EXPECT_NE(s.out.notes().find("kadrelo-gtp: the search stopped after"), std::string::npos)
-        << s.out.notes();
+// Within --time-limit, or the share of the clock that time_left leaves: the
+// best move proved by then, else the first in the order, and a note.
+TEST(GtpEngine, AnswersWithinTheTimeItHas) {
+    const std::string problem =
+        "loadsgf " + std::string(KADRELO_SOURCE_DIR) + "/../shared/corpus/problems/cho1-0579.txt";
+    EngineOptions limited;
+    limited.time_limit = 0.05;
+    Session by_limit(limited);
+    Session by_clock;
+    by_limit.ok(problem);
+    by_clock.ok(problem);
+    by_clock.ok("time_settings 600 0 0");
+    by_clock.ok("time_left b 1 0");
+    for (Session* s : {&by_limit, &by_clock}) {
+        const auto start = std::chrono::steady_clock::now();
+        const std::string move = s->ok("genmove b");
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+        EXPECT_NE(move, "pass");
+        EXPECT_NE(s->out.notes().find("kadrelo-gtp: the search stopped after"), std::string::npos)
+            << s->out.notes();
+    }
 }
 
 }  // namespace
