@@ -8,7 +8,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <regex>
 #include <sstream>
 #include <stdexcept>
 
@@ -132,24 +131,39 @@ std::string GtpProcess::result(const std::string& response) {
 }
 
 bool gtp_grammatical(const std::string& response, const std::string& id) {
-    static const std::regex shape("[=?][0-9]*( [^\n]*)?\n([^\n]+\n)*\n");
+    // No std::regex: with sanitizers, g++ 12 warns falsely inside it.
+    if (response.size() < 3 || (response[0] != '=' && response[0] != '?')) return false;
+    if (response.compare(1, id.size(), id) != 0) return false;
     const std::size_t after = id.size() + 1;
-    return std::regex_match(response, shape) && response.compare(1, id.size(), id) == 0 &&
-           (response.size() <= after || response[after] < '0' || response[after] > '9');
+    if (response[after] != ' ' && response[after] != '\n') return false;
+    // Ends with the one empty line, and holds no other.
+    return response.compare(response.size() - 2, 2, "\n\n") == 0 &&
+           response.find("\n\n") == response.size() - 2;
 }
 
 bool matches(const std::string& text, const std::string& expected) {
-    std::string pattern;
-    for (std::size_t k = 0; k < expected.size(); ++k) {
-        if (expected.compare(k, 3, "...") == 0) {
-            pattern += "[\\s\\S]*";
-            k += 2;
-            continue;
-        }
-        if (std::string("\\^$.|?*+()[]{}").find(expected[k]) != std::string::npos) pattern += '\\';
-        pattern += expected[k];
+    // The pieces between "...", in order: the first at the start, the last at the end.
+    std::vector<std::string> pieces;
+    for (std::size_t start = 0;;) {
+        const std::size_t dots = expected.find("...", start);
+        pieces.push_back(expected.substr(start, dots - start));
+        if (dots == std::string::npos) break;
+        start = dots + 3;
     }
-    return std::regex_match(text, std::regex(pattern));
+    if (pieces.size() == 1) return text == expected;
+    const std::string& first = pieces.front();
+    const std::string& last = pieces.back();
+    if (text.compare(0, first.size(), first) != 0 || text.size() < first.size() + last.size() ||
+        text.compare(text.size() - last.size(), last.size(), last) != 0)
+        return false;
+    std::size_t at = first.size();
+    const std::size_t end = text.size() - last.size();
+    for (std::size_t i = 1; i + 1 < pieces.size(); ++i) {
+        at = text.find(pieces[i], at);
+        if (at == std::string::npos || at + pieces[i].size() > end) return false;
+        at += pieces[i].size();
+    }
+    return true;
 }
 
 std::string gtp_binary() {
