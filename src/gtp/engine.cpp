@@ -720,10 +720,19 @@ Engine::Reply Engine::start_stream(const Command& c, int style) {
         if (c.args[i] == "interval" && !read_count(c.args[i + 1], interval))
             return {false, SYNTAX, false};
     }
+    // With nothing to analyse the stream stays empty: a board program that
+    // starts its analysis on any board gets no error for it.
     std::string why;
-    if (!ensure_problem(colour.value_or(default_to_play()), why)) return {false, why, false};
+    const bool framed = ensure_problem(colour.value_or(default_to_play()), why);
     out_.response("=" + c.id + "\n");
-    if (problem_->state() != BoardProblem::State::PLAYING) {
+    if (!framed || problem_->state() != BoardProblem::State::PLAYING) {
+        out_.note(
+            "kadrelo-gtp: nothing to analyse: " +
+            (framed ? "the problem has " +
+                          std::string(problem_->state() == BoardProblem::State::ENDED ? "ended"
+                                                                                      : "been left")
+                    : why) +
+            "\n");
         stream_ = std::thread([] {});
         return {true, "", true};
     }

@@ -53,6 +53,7 @@ TEST(GtpConformance, EveryResponseKeepsTheGrammarAndItsCommandsId) {
         {"undo", "", "= "},
         {"6 undo", "6", "?6 cannot undo"},
         {"genmove b", "", "? no problem on the board, and the board frames none: ..."},
+        {"kata-analyze 10", "", "="},
         {"loadsgf /no/such/file.sgf", "", "? cannot load /no/such/file.sgf: cannot open: ..."},
         {"loadsgf " + problem, "", "= "},
         {"7 showboard", "7", "=7 \n   A B C D E F G H J K L M N \n13 + X X X X ..."},
