@@ -25,6 +25,7 @@ set(KADRELO_APP_SOURCES
 # a solution need only the standard library.
 set(KADRELO_SGF_SOURCES
   ${KADRELO_ROOT_DIR}/src/sgf/convert.cpp
+  ${KADRELO_ROOT_DIR}/src/sgf/game_record.cpp
   ${KADRELO_ROOT_DIR}/src/sgf/output_file.cpp
   ${KADRELO_ROOT_DIR}/src/sgf/placement.cpp
   ${KADRELO_ROOT_DIR}/src/sgf/setup.cpp
@@ -34,8 +35,20 @@ set(KADRELO_SGF_SOURCES
 
 # kadrelo-sgf's command and its calls of the engine (with kadrelo's loader and words).
 set(KADRELO_SGF_SOLVE_SOURCES
+  ${KADRELO_ROOT_DIR}/src/sgf/analysis.cpp
   ${KADRELO_ROOT_DIR}/src/sgf/command.cpp
   ${KADRELO_ROOT_DIR}/src/sgf/engine_bridge.cpp
   ${KADRELO_ROOT_DIR}/src/sgf/framing.cpp
   ${KADRELO_ROOT_DIR}/src/sgf/import.cpp
+  ${KADRELO_ROOT_DIR}/src/sgf/search_steps.cpp
+)
+
+# kadrelo-gtp: the protocol, the board and the problem on it, on kadrelo-sgf.
+set(KADRELO_GTP_SOURCES
+  ${KADRELO_ROOT_DIR}/src/gtp/board_problem.cpp
+  ${KADRELO_ROOT_DIR}/src/gtp/command_reader.cpp
+  ${KADRELO_ROOT_DIR}/src/gtp/display.cpp
+  ${KADRELO_ROOT_DIR}/src/gtp/engine.cpp
+  ${KADRELO_ROOT_DIR}/src/gtp/go_board.cpp
+  ${KADRELO_ROOT_DIR}/src/gtp/session.cpp
 )

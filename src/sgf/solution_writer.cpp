@@ -38,16 +38,6 @@ std::string mover(const Placement& p) {
     return colour_name(p.source_colour(Colour::BLACK));
 }
 
-std::string result_words(const Placement& p, int value) {
-    const std::string who = mover(p);
-    if (value == 100) return who + " succeeds without ko (value 100)";
-    if (value > 0)
-        return who + " succeeds through ko, deduction " + std::to_string(100 - value) + " (value " +
-               std::to_string(value) + ")";
-    if (value == 0) return "no result: the depth limit, a possible repetition (value 0)";
-    return who + " fails (value -1)";
-}
-
 std::string point_text(const Placement& p, int column, int row) {
     const SPoint q = p.to_source(column, row);
     return point_name(q, p.height);
@@ -85,6 +75,16 @@ std::string move_value(const Placement& p, bool black_on_kadrelo, int column, in
 }
 
 }  // namespace
+
+std::string result_words(const Placement& p, int value) {
+    const std::string who = mover(p);
+    if (value == 100) return who + " succeeds without ko (value 100)";
+    if (value > 0)
+        return who + " succeeds through ko, deduction " + std::to_string(100 - value) + " (value " +
+               std::to_string(value) + ")";
+    if (value == 0) return "no result: the depth limit, a possible repetition (value 0)";
+    return who + " fails (value -1)";
+}
 
 Placement kadrelo_placement(const Grid& grid) {
     Placement p;

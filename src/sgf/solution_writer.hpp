@@ -15,6 +15,10 @@ Placement kadrelo_placement(const Grid& grid);
 // Whether every stone and candidate of the grid lands on the placement's source board.
 bool placement_fits(const Placement& placement, const Grid& grid);
 
+// What a value says for the side that moves first in the source:
+// "White succeeds without ko (value 100)".
+std::string result_words(const Placement& p, int value);
+
 std::string solution_sgf(const Grid& grid, const Placement& placement, const Solution& solution);
 
 std::string solution_svg(const Grid& grid, const Placement& placement, const Solution& solution);
