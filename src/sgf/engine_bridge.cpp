@@ -180,6 +180,10 @@ void fill_stores(Stores& s, const Grid& g) {
     s.target_colour = s.board[s.target];
 }
 
+bool stopped(const std::atomic<bool>* stop) {
+    return stop != nullptr && stop->load(std::memory_order_relaxed);
+}
+
 std::string from_sjis(const std::string& text) {
     return to_utf8(text, Charset{"CP932", Bytes::SHIFT_JIS, false});
 }
@@ -187,17 +191,19 @@ std::string from_sjis(const std::string& text) {
 // kadrelo's progress lines, and each first move with the value reported for it.
 class Recorder final : public RootListener {
   public:
-    explicit Recorder(Console& out) : lines_(out) {}
+    Recorder(Console& out, const std::atomic<bool>* stop) : lines_(out), stop_(stop) {}
     void no_legal_move() override { lines_.no_legal_move(); }
     void searching(Point p) override { lines_.searching(p); }
     void searched(Point p, Value value) override {
         lines_.searched(p, value);
         moves.push_back({p, value});
     }
+    bool keep_going() const override { return !stopped(stop_); }
     std::vector<std::pair<Point, Value>> moves;
 
   private:
     ProgressLines lines_;
+    const std::atomic<bool>* stop_;
 };
 
 }  // namespace
@@ -248,7 +254,8 @@ bool kadrelo_settings(int& threads, std::size_t& memo_bytes, std::string& error)
     return true;
 }
 
-Solution solve_grid(const Grid& grid, int threads, std::size_t memo_bytes) {
+Solution solve_grid(const Grid& grid, int threads, std::size_t memo_bytes,
+                    const std::atomic<bool>* stop) {
     auto stores = std::make_unique<Stores>();
     Stores& s = *stores;
     fill_stores(s, grid);
@@ -257,12 +264,16 @@ Solution solve_grid(const Grid& grid, int threads, std::size_t memo_bytes) {
     if (memo_bytes > 0) {
         memo.emplace(memo_bytes);
         s.memo = &*memo;
+        // A stopped search unwinds storing nothing it did not prove; the
+        // stores of the lines below are copies and share the flag.
+        s.stop = stop;
     }
 
     std::string printed;
     Console out = Console::to_string(printed);
-    Recorder recorder(out);
+    Recorder recorder(out, stop);
     const RootResult root = solve_problem(s, recorder, std::max(1, threads));
+    if (stopped(stop)) throw SolveStopped();
     const std::size_t progress_end = printed.size();
     print_verdict(root, out);
     const Value result = root.value;
@@ -336,6 +347,8 @@ Solution solve_grid(const Grid& grid, int threads, std::size_t memo_bytes) {
     }
     work(s);
     for (std::thread& t : workers) t.join();
+    // A line cut short by the stop may fail to keep its value: that is no fault.
+    if (stopped(stop)) throw SolveStopped();
     if (failure) std::rethrow_exception(failure);
     return solution;
 }
