@@ -24,6 +24,7 @@ set(KADRELO_APP_SOURCES
 # kadrelo-sgf: the SGF reader, the conversion to a problem and the writers of
 # a solution need only the standard library.
 set(KADRELO_SGF_SOURCES
+  ${KADRELO_ROOT_DIR}/src/sgf/book_claims.cpp
   ${KADRELO_ROOT_DIR}/src/sgf/convert.cpp
   ${KADRELO_ROOT_DIR}/src/sgf/output_file.cpp
   ${KADRELO_ROOT_DIR}/src/sgf/placement.cpp
