@@ -3,6 +3,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "sgf/check.hpp"
 #include "sgf/convert.hpp"
 #include "sgf/engine_bridge.hpp"
 #include "sgf/output_file.hpp"
@@ -14,6 +15,7 @@ namespace {
 constexpr const char* USAGE =
     "usage: kadrelo-sgf problem IN.sgf [-o FILE] [OPTIONS]\n"
     "       kadrelo-sgf solve PROBLEM [-o FILE] [--svg FILE] [--threads N] [OPTIONS]\n"
+    "       kadrelo-sgf check FILE|DIR... [--json FILE] [--html FILE] [...] (check --help)\n"
     "PROBLEM is a kadrelo problem file or an SGF file, imported as by `problem`.\n"
     "OPTIONS (points as SGF letters, cd, or board coordinates, C16):\n"
     "  --game N               the game of a collection (default 1)\n"
@@ -252,6 +254,7 @@ int run_sgf_command(const std::vector<std::string>& args, std::string& out, std:
         out += USAGE;
         return 0;
     }
+    if (!args.empty() && args[0] == "check") return run_check(args, out, err);
     Arguments a;
     try {
         a = parse(args);

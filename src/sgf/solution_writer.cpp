@@ -86,6 +86,21 @@ std::string move_value(const Placement& p, bool black_on_kadrelo, int column, in
 
 }  // namespace
 
+std::string markup_text(const std::string& text) {
+    std::string escaped;
+    for (char c : text) {
+        if (c == '<')
+            escaped += "&lt;";
+        else if (c == '>')
+            escaped += "&gt;";
+        else if (c == '&')
+            escaped += "&amp;";
+        else
+            escaped += c;
+    }
+    return escaped;
+}
+
 Placement kadrelo_placement(const Grid& grid) {
     Placement p;
     const Target t = target_of(grid);
@@ -372,18 +387,7 @@ std::string diagram_svg(const Grid& grid, const Placement& p, const std::vector<
     int text_y = 2 * MARGIN + (rows - 1) * CELL - 8;
     auto caption = [&](const std::string& text) {
         std::snprintf(buf, sizeof buf, "<text x=\"%d\" y=\"%d\" font-size=\"13\">", 8, text_y);
-        std::string escaped;
-        for (char c : text) {
-            if (c == '<')
-                escaped += "&lt;";
-            else if (c == '>')
-                escaped += "&gt;";
-            else if (c == '&')
-                escaped += "&amp;";
-            else
-                escaped += c;
-        }
-        svg += buf + escaped + "</text>\n";
+        svg += buf + markup_text(text) + "</text>\n";
         text_y += 18;
     };
     for (const std::string& line : captions) caption(line);

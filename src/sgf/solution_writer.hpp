@@ -20,6 +20,9 @@ std::string solution_sgf(const Grid& grid, const Placement& placement, const Sol
 
 std::string solution_svg(const Grid& grid, const Placement& placement, const Solution& solution);
 
+// Text as the content of an SVG or HTML element: < > & escaped.
+std::string markup_text(const std::string& text);
+
 // A move of a diagram: kadrelo's point (column 0 for a pass) and the source's colour.
 struct DiagramMove {
     int column = 0;
