@@ -73,8 +73,9 @@ std::string run_line(const std::vector<CheckRecord>& records, const RunFacts& f)
     if (f.resumed > 0) line += ", " + std::to_string(f.resumed) + " of them from an earlier run";
     line += "; " + std::to_string(f.jobs) + " at a time, " + std::to_string(f.threads) +
             (f.threads == 1 ? " thread" : " threads") + " each, ";
-    line += f.time_limit > 0 ? "time limit " + duration(f.time_limit) + " per problem"
-                             : "no time limit";
+    char limit[64];
+    std::snprintf(limit, sizeof limit, "time limit %g s per problem", f.time_limit);
+    line += f.time_limit > 0 ? limit : "no time limit";
     line += "; " + duration(f.seconds) + " in all";
     if (f.interrupted) line += "; interrupted";
     return line;
