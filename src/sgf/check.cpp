@@ -300,6 +300,8 @@ class Run {
             else
                 todo_.push_back(&s);
 
+        const Limits limits = limits_of(err);
+        if (limits.threads == 0) return 1;
         if (options_.json) {
             // A record cut short by a kill has no line feed: the next one starts a line of its own.
             bool cut = false;
@@ -317,8 +319,6 @@ class Run {
                 return 1;
             }
         }
-        Limits limits = limits_of(err);
-        if (limits.threads == 0) return 1;
         run_all(limits, start);
         if (json_ != nullptr && std::fclose(json_) != 0) write_failed_ = true;
         if (write_failed_) err += "kadrelo-sgf: error: cannot write " + *options_.json + "\n";
