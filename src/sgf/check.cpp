@@ -57,8 +57,10 @@ struct Source {
     int games = 1;
     std::shared_ptr<const std::string> bytes;
     int game_in_bytes = 1;
-    Place start{1, 1};  // where `bytes` starts in the file
-    std::string error;  // the file cannot be read at all
+    Place start{1, 1};    // where `bytes` starts in the file
+    int inserted_at = 0;  // the column of `bytes`' first line where the file's CA went in
+    int inserted = 0;     // its length
+    std::string error;    // the file cannot be read at all
     std::string key() const { return file + "#" + std::to_string(game); }
 };
 
@@ -106,10 +108,36 @@ bool is_sgf_name(const std::filesystem::path& p) {
     return ext == ".sgf";
 }
 
+// Each game of a collection on its own bytes, so that a problem reads its
+// game only (a file of ten thousand games is not read ten thousand times).
+// A game without CA takes the file's: the first game's CA names the charset
+// of them all.
+void add_games(const Source& file, const std::string& bytes, const std::vector<Span>& spans,
+               std::vector<Source>& out) {
+    const std::string charset = declared_charset(bytes);
+    for (std::size_t k = 0; k < spans.size(); ++k) {
+        Source g = file;
+        g.game = static_cast<int>(k) + 1;
+        g.games = static_cast<int>(spans.size());
+        std::string own = bytes.substr(spans[k].begin, spans[k].end - spans[k].begin);
+        const std::size_t root = own.find(';');
+        if (!charset.empty() && declared_charset(own).empty() && root != std::string::npos) {
+            const std::string ca = "CA[" + charset + "]";
+            own.insert(root + 1, ca);
+            g.inserted_at = static_cast<int>(root) + 2;
+            g.inserted = static_cast<int>(ca.size());
+        }
+        g.bytes = std::make_shared<const std::string>(std::move(own));
+        g.start = spans[k].start;
+        out.push_back(std::move(g));
+    }
+}
+
 void add_file(const std::string& file, std::vector<Source>& out) {
     Source s;
     s.file = file;
     std::string bytes;
+    std::vector<Span> spans;
     try {
         bytes = read_file(file);
         const Charset charset = choose_charset(bytes);
@@ -117,17 +145,9 @@ void add_file(const std::string& file, std::vector<Source>& out) {
             s.games = static_cast<int>(read_collection(bytes, charset.mode).size());
         } catch (const InputError&) {
             // Broken syntax: each game on its own, so that the others are checked.
-            const std::vector<Span> spans = split_games(bytes);
+            spans = split_games(bytes);
             if (spans.empty()) throw;
-            for (std::size_t k = 0; k < spans.size(); ++k) {
-                Source g = s;
-                g.game = static_cast<int>(k) + 1;
-                g.games = static_cast<int>(spans.size());
-                g.bytes = std::make_shared<const std::string>(
-                    bytes.substr(spans[k].begin, spans[k].end - spans[k].begin));
-                g.start = spans[k].start;
-                out.push_back(std::move(g));
-            }
+            add_games(s, bytes, spans, out);
             return;
         }
     } catch (const InputError& e) {
@@ -136,6 +156,10 @@ void add_file(const std::string& file, std::vector<Source>& out) {
                               : file + ":" + std::to_string(p.line) + ":" +
                                     std::to_string(p.column) + ": error: " + e.what();
         out.push_back(std::move(s));
+        return;
+    }
+    if (s.games > 1 && (spans = split_games(bytes)).size() == static_cast<std::size_t>(s.games)) {
+        add_games(s, bytes, spans, out);
         return;
     }
     const auto shared = std::make_shared<const std::string>(std::move(bytes));
@@ -185,6 +209,8 @@ Problem frame_problem(const std::string& bytes, int game, const std::string& sou
 std::string located(const Source& s, const InputError& e) {
     Place p = e.place();
     if (p.line == 0) return s.file + ": error: " + e.what();
+    if (p.line == 1 && s.inserted > 0 && p.column >= s.inserted_at)
+        p.column = std::max(s.inserted_at, p.column - s.inserted);
     if (p.line == 1) p.column += s.start.column - 1;
     p.line += s.start.line - 1;
     return s.file + ":" + std::to_string(p.line) + ":" + std::to_string(p.column) +

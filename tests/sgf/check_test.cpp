@@ -163,6 +163,25 @@ TEST(Check, ABrokenGameInTheMiddleLeavesTheOthersChecked) {
     EXPECT_EQ(std::count(c.progress.begin(), c.progress.end(), '\n'), 4) << c.progress;
 }
 
+TEST(Check, EveryGameReadsInTheCharsetTheFirstNames) {
+    test::TempFolder dir;
+    // 错误 and 正确 in GB2312, which no guess from the bytes finds; game 3
+    // says where its error is as the file has it.
+    const std::string file = dir.file(
+        "gb.sgf", "(;CA[GB2312]GM[1]SZ[19]" + std::string(THREE) + "(;B[ba]))\n" +
+                      game(THREE, "(;B[aa]C[\xB4\xED\xCE\xF3])(;B[ba]C[\xD5\xFD\xC8\xB7])") +
+                      "(;GM[2]SZ[8])\n");
+    CheckOptions o;
+    o.inputs = {file};
+    const Checked c = check(o);
+    const CheckRecord& second = c.records.at(file + "#2");
+    EXPECT_EQ(second.claims_from, "marks");
+    EXPECT_EQ(second.book_correct, std::vector<std::string>{"ba"});
+    EXPECT_EQ(second.verdict, Verdict::AGREES);
+    EXPECT_EQ(c.records.at(file + "#3").reason,
+              "not imported: " + file + ":3:3: error: not a game of Go: GM[2]");
+}
+
 TEST(Check, OutOfTime) {
     test::TempFolder dir;
     CheckOptions o;
