@@ -24,6 +24,10 @@ set(KADRELO_APP_SOURCES
 # kadrelo-sgf: the SGF reader, the conversion to a problem and the writers of
 # a solution need only the standard library.
 set(KADRELO_SGF_SOURCES
+  ${KADRELO_ROOT_DIR}/src/sgf/book_claims.cpp
+  ${KADRELO_ROOT_DIR}/src/sgf/check_judge.cpp
+  ${KADRELO_ROOT_DIR}/src/sgf/check_record.cpp
+  ${KADRELO_ROOT_DIR}/src/sgf/check_report.cpp
   ${KADRELO_ROOT_DIR}/src/sgf/convert.cpp
   ${KADRELO_ROOT_DIR}/src/sgf/game_record.cpp
   ${KADRELO_ROOT_DIR}/src/sgf/output_file.cpp
@@ -36,6 +40,8 @@ set(KADRELO_SGF_SOURCES
 # kadrelo-sgf's command and its calls of the engine (with kadrelo's loader and words).
 set(KADRELO_SGF_SOLVE_SOURCES
   ${KADRELO_ROOT_DIR}/src/sgf/analysis.cpp
+  ${KADRELO_ROOT_DIR}/src/sgf/check.cpp
+  ${KADRELO_ROOT_DIR}/src/sgf/check_engine.cpp
   ${KADRELO_ROOT_DIR}/src/sgf/command.cpp
   ${KADRELO_ROOT_DIR}/src/sgf/engine_bridge.cpp
   ${KADRELO_ROOT_DIR}/src/sgf/framing.cpp

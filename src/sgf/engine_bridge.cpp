@@ -27,19 +27,30 @@ std::string from_sjis(const std::string& text) {
     return to_utf8(text, Charset{"CP932", Bytes::SHIFT_JIS, false});
 }
 
-// Sets `stop` at the deadline, from a thread of its own; the root's stores
-// read it, and so do the stores copied from them.
+// Sets `stop` at the deadline or once `cancel` is set, from a thread of its
+// own; the root's stores read it, and so do the stores copied from them.
 class Watchdog {
   public:
-    explicit Watchdog(const std::optional<Clock::time_point>& deadline) {
-        if (!deadline) return;
-        if (Clock::now() >= *deadline) {
+    Watchdog(const std::optional<Clock::time_point>& deadline, const std::atomic<bool>* cancel) {
+        if (!deadline && cancel == nullptr) return;
+        if ((deadline && Clock::now() >= *deadline) || (cancel != nullptr && cancel->load())) {
             stop.store(true);
             return;
         }
-        thread_ = std::thread([this, at = *deadline] {
+        thread_ = std::thread([this, deadline, cancel] {
             std::unique_lock lock(mutex_);
-            if (!wake_.wait_until(lock, at, [this] { return done_; })) stop.store(true);
+            for (;;) {
+                // A cancel flag is looked at every few milliseconds.
+                const Clock::time_point next =
+                    cancel == nullptr ? *deadline : Clock::now() + std::chrono::milliseconds(5);
+                const Clock::time_point at = deadline ? std::min(next, *deadline) : next;
+                if (wake_.wait_until(lock, at, [this] { return done_; })) return;
+                if ((deadline && Clock::now() >= *deadline) ||
+                    (cancel != nullptr && cancel->load())) {
+                    stop.store(true);
+                    return;
+                }
+            }
         });
     }
     ~Watchdog() {
@@ -109,7 +120,7 @@ std::vector<OrderedMove> first_moves_in_order(Stores& s) {
 // deadline.
 struct Solver {
     Solver(const Grid& grid, std::size_t memo_bytes, const SolveControl& control)
-        : stores(std::make_unique<Stores>()), watchdog(control.deadline) {
+        : stores(std::make_unique<Stores>()), watchdog(control.deadline, control.cancel) {
         fill_stores(*stores, grid);
         if (memo_bytes == MEMO_SIZED_TO_PROBLEM)
             memo_bytes = std::max(Memo::START_BYTES,

@@ -138,6 +138,7 @@ class Framer {
                 const Job& job = jobs[j];
                 SolveControl control;
                 control.deadline = budget_.deadline;
+                control.cancel = budget_.cancel;
                 control.memo_share = workers;
                 if (budget_.progress)
                     control.progress = [&](const RootProgress& r) {

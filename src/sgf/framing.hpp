@@ -47,6 +47,7 @@ struct FramingBudget {
     std::size_t memo_bytes = MEMO_SIZED_TO_PROBLEM;
     std::optional<Clock::time_point> deadline;
     std::function<void(const FramingProgress&)> progress;
+    const std::atomic<bool>* cancel = nullptr;  // stops the search as the deadline does
 };
 
 struct TriedFraming {
