@@ -18,6 +18,7 @@
 #include "sgf/book_claims.hpp"
 #include "sgf/check_engine.hpp"
 #include "sgf/check_judge.hpp"
+#include "sgf/check_lines.hpp"
 #include "sgf/check_report.hpp"
 #include "sgf/convert.hpp"
 #include "sgf/import.hpp"
@@ -290,6 +291,7 @@ std::optional<CheckRecord> check_problem(const Source& s, const Limits& limits,
     try {
         const Solution solution = solve_for_check(grid_of_problem(problem), engine);
         judge(problem, book, solution, r);
+        check_lines(problem, book, solution, engine, r);
     } catch (const SolveStopped&) {
         if (interrupted) return std::nullopt;
         r.reason = "out of time: more than " + seconds_text(limits.time_limit) + " (--time-limit)";

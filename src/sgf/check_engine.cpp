@@ -48,7 +48,7 @@ std::size_t memory_available() {
     return available;
 }
 
-Solution solve_for_check(const Grid& grid, const CheckLimits& limits) {
+std::size_t memo_for_check(const Grid& grid, const CheckLimits& limits) {
     std::size_t memo = limits.memo_bytes;
     if (memo == MEMO_SIZED_TO_PROBLEM) {
         const int candidates =
@@ -56,10 +56,13 @@ Solution solve_for_check(const Grid& grid, const CheckLimits& limits) {
         memo = memo_bytes_for(candidates, physical_memory());
     }
     // Never without a memo (KADRELO_MEMO_MB=0): only a search with one can be stopped.
-    memo = std::max(std::min(memo, limits.memo_cap), Memo::START_BYTES);
+    return std::max(std::min(memo, limits.memo_cap), Memo::START_BYTES);
+}
+
+Solution solve_for_check(const Grid& grid, const CheckLimits& limits) {
     SolveControl control;
     control.cancel = limits.stop;
-    Solution solution = solve_grid(grid, limits.threads, memo, control);
+    Solution solution = solve_grid(grid, limits.threads, memo_for_check(grid, limits), control);
     if (!solution.finished) throw SolveStopped();
     return solution;
 }

@@ -23,6 +23,10 @@ struct CheckLimits {
 // Throws SolveStopped when the stop flag is set before it is done.
 Solution solve_for_check(const Grid& grid, const CheckLimits& limits);
 
+// The memo for one problem: kadrelo's size for it, within the cap; never
+// none, since only a search with a memo can be stopped.
+std::size_t memo_for_check(const Grid& grid, const CheckLimits& limits);
+
 // The memory this process may still take: the machine's available memory,
 // within the cgroup's limit where there is one.
 std::size_t memory_available();

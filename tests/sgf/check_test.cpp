@@ -140,6 +140,29 @@ TEST(Check, EveryVerdictOfASmallCollection) {
     EXPECT_EQ(html.find("href=\"http"), std::string::npos);
 }
 
+TEST(Check, ALineThatGoesWrongAtItsThirdMove) {
+    test::TempFolder dir;
+    // After B19 and White's A19, Black must take at C19; the book's first
+    // line passes there, its second line keeps the kill.
+    CheckOptions o;
+    o.inputs = {dir.file("lines.sgf", game(THREE, "(;B[ba]C[Correct](;W[aa];B[])(;W[ca];B[aa]))"))};
+    const Checked c = check(o);
+    ASSERT_EQ(c.records.size(), 1U);
+    const CheckRecord& r = c.records.begin()->second;
+    EXPECT_EQ(r.verdict, Verdict::LINE_GOES_WRONG) << record_json(r);
+    ASSERT_EQ(r.lines.size(), 2U);
+    EXPECT_EQ(r.lines[0].status, "goes wrong");
+    EXPECT_EQ(r.lines[0].at, 3);
+    EXPECT_EQ(r.lines[0].text,
+              "move 3, Black passes: Black then fails (value -1); with Black C19 instead, Black "
+              "succeeds without ko (value 100)");
+    EXPECT_EQ(r.lines[1].status, "keeps");
+    // The better move as a line of its own, after the book's first two moves.
+    ASSERT_EQ(r.figures.size(), 1U);
+    EXPECT_EQ(r.figures[0].moves,
+              (std::vector<RecordMove>{{true, "ba"}, {false, "aa"}, {true, "ca"}}));
+}
+
 TEST(Check, ABrokenGameInTheMiddleLeavesTheOthersChecked) {
     test::TempFolder dir;
     // Game 2 breaks the file's syntax (a variation without its ';'), game 3
