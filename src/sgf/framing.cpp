@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <mutex>
 #include <set>
@@ -131,7 +132,30 @@ class Framer {
     };
     void solve_all(const std::vector<Job>& jobs, int count) {
         if (jobs.empty()) return;
-        const int workers = std::min(static_cast<int>(jobs.size()), std::max(1, budget_.threads));
+        const int threads = std::max(1, budget_.threads);
+        const int workers = std::min(static_cast<int>(jobs.size()), threads);
+        // Where all of them run at once, the threads go to each in proportion
+        // to its cost, which grows with the region: a small one is done in
+        // moments, and its threads would idle while a large one works.
+        std::vector<int> share(jobs.size(), 1);
+        if (static_cast<int>(jobs.size()) <= threads) {
+            std::vector<double> cost;
+            double total = 0;
+            for (const Job& job : jobs) {
+                cost.push_back(std::pow(1.4, empty_points_of(*job.problem)));
+                total += cost.back();
+            }
+            int given = 0;
+            for (std::size_t j = 0; j < jobs.size(); ++j) {
+                share[j] = std::max(1, static_cast<int>(threads * cost[j] / total));
+                given += share[j];
+            }
+            // What rounding left goes to the dearest.
+            const auto dearest = std::max_element(cost.begin(), cost.end()) - cost.begin();
+            share[static_cast<std::size_t>(dearest)] += std::max(0, threads - given);
+        } else {
+            share.assign(jobs.size(), threads / workers);
+        }
         std::atomic<std::size_t> next{0};
         auto work = [&] {
             for (std::size_t j; (j = next.fetch_add(1)) < jobs.size();) {
@@ -149,8 +173,7 @@ class Framer {
                     budget_.memo_bytes == MEMO_SIZED_TO_PROBLEM
                         ? MEMO_SIZED_TO_PROBLEM
                         : budget_.memo_bytes / static_cast<std::size_t>(workers);
-                RootValues v = solve_root(grid_of(*job.problem),
-                                          std::max(1, budget_.threads / workers), memo, control);
+                RootValues v = solve_root(grid_of(*job.problem), share[j], memo, control);
                 if (v.finished) *job.out = std::move(v);
             }
         };
