@@ -288,9 +288,7 @@ FramedProblem frame_problem(const Setup& setup, const ConvertOptions& options,
             if (!at(i).values) jobs.push_back({&*at(i).problem, i, at(i).what, &at(i).values});
         framer.solve_all(jobs, static_cast<int>(framed.tried.size()));
     };
-    // Fails outright: a line that runs into the depth limit only runs longer
-    // in a wider region, so that one is not asked wider.
-    auto fails = [&](int i) { return at(i).values && at(i).values->value < 0; };
+    auto fails = [&](int i) { return at(i).values && at(i).values->value <= 0; };
     // The same question one line wider, where the region grows.
     auto wider_of = [&](int i) {
         for (int w = i + k; w < static_cast<int>(framed.tried.size()); w += k)
