@@ -49,8 +49,9 @@ if [ "${1:-}" = --one ]; then
   else
     sol="$out/$base.solution.sgf"
     good=$({ grep -o 'TE\[1\]' "$sol" || true; } | wc -l)
-    answer=$({ grep -o '^(;[BW]\[[a-s]*\]TE\[1\]C\[The answer' "$sol" || true; } | head -n 1 |
-             sed 's/^(;[BW]\[\([a-s]*\)\].*/\1/')
+    # An answer whose value is 0 (the depth limit) is no success.
+    answer=$({ grep -o '^(;[BW]\[[a-s]*\]TE\[1\]C\[The answer: [BW][a-z]* succeeds' "$sol" ||
+               true; } | head -n 1 | sed 's/^(;[BW]\[\([a-s]*\)\].*/\1/')
     if [ -z "$answer" ]; then
       class=mover-fails answer=-
     else
