@@ -204,6 +204,11 @@ class Framer {
     std::mutex progress_mutex_;
 };
 
+// Enclosed: the file's own wall closes more of the region than the frame.
+bool is_enclosed(const TriedFraming& f) {
+    return f.problem->frame.size() <= static_cast<std::size_t>(f.problem->wall_stones);
+}
+
 bool succeeds(const TriedFraming& f) {
     return f.values && f.values->value > 0;
 }
@@ -320,11 +325,16 @@ FramedProblem frame_problem(const Setup& setup, const ConvertOptions& options,
             return at(i).values && at(i).values->value > 0 && survivor(i) < 0;
         });
     };
-    for (int limit : FRAMING_STAGES) {
+    // The enclosed framings at every size come before the others: a frame
+    // around a group in the open is the last question a reader would ask.
+    for (int stage_index = 0; stage_index < 2 * std::ssize(FRAMING_STAGES); ++stage_index) {
+        const bool enclosed = stage_index < std::ssize(FRAMING_STAGES);
+        const int limit = FRAMING_STAGES[stage_index % std::ssize(FRAMING_STAGES)];
         for (;;) {
             std::vector<int> stage;
             for (int i = 0; i < static_cast<int>(framed.tried.size()); ++i)
-                if (in_play[static_cast<std::size_t>(i)] == 1 && at(i).empty_points <= limit)
+                if (in_play[static_cast<std::size_t>(i)] == 1 && at(i).empty_points <= limit &&
+                    is_enclosed(at(i)) == enclosed)
                     stage.push_back(i);
             if (stage.empty()) break;
             solve_all(stage);
@@ -405,10 +415,6 @@ FramedProblem frame_problem(const Setup& setup, const ConvertOptions& options,
             if (!at(i).counter) framed.finished = false;
     }
     auto is_open = [](const TriedFraming& f) { return !f.counter || f.counter->value > 0; };
-    // Enclosed: the file's own wall closes more of the region than the frame.
-    auto is_enclosed = [](const TriedFraming& f) {
-        return f.problem->frame.size() <= static_cast<std::size_t>(f.problem->wall_stones);
-    };
     auto rank = [&](int i) {
         const TriedFraming& f = at(i);
         return std::make_tuple(!is_open(f), !is_enclosed(f), -f.values->value, -f.chain_stones,
