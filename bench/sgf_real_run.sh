@@ -13,7 +13,9 @@
 #   not-imported   kadrelo-sgf refused the file (the reason is kept)
 #   too-large      refused because it does not fit kadrelo's 13x13 board
 #   time-limit     not finished within SECONDS
-#   mover-fails    kadrelo says the side to move fails (or no result)
+#   depth-limit    kadrelo's verdict is no result: its search ran into the depth
+#                  limit (the reason says where its first move is the book's)
+#   mover-fails    kadrelo says the side to move fails
 #   another        kadrelo's answer is not one of the book's first moves
 #   book           kadrelo's answer is one of the book's first moves
 set -euo pipefail
@@ -34,7 +36,7 @@ if [ "${1:-}" = --one ]; then
   timeout "$backstop" "$program" solve "$corpus/$file" -o "$out/$base.solution.sgf" \
     "${flags[@]}" 2> "$out/$base.err" > /dev/null || status=$?
   ms=$(( ($(date +%s%N) - start) / 1000000 ))
-  answer=- good=0
+  answer=- good=0 reason=
   # Status 3: the time ran out, but a framing was chosen among those
   # finished and its solution written: that answer is what a user sees.
   if [ "$status" -eq 3 ] && [ -s "$out/$base.solution.sgf" ]; then status=0; fi
@@ -49,15 +51,23 @@ if [ "${1:-}" = --one ]; then
   else
     sol="$out/$base.solution.sgf"
     good=$({ grep -o 'TE\[1\]' "$sol" || true; } | wc -l)
-    answer=$({ grep -o '^(;[BW]\[[a-s]*\]TE\[1\]C\[The answer' "$sol" || true; } | head -n 1 |
-             sed 's/^(;[BW]\[\([a-s]*\)\].*/\1/')
-    if [ -z "$answer" ]; then
+    # An answer whose value is 0 (the depth limit) is no success.
+    answer=$({ grep -o '^(;[BW]\[[a-s]*\]TE\[1\]C\[The answer: [BW][a-z]* succeeds' "$sol" ||
+               true; } | head -n 1 | sed 's/^(;[BW]\[\([a-s]*\)\].*/\1/')
+    if [ -z "$answer" ] && grep -q 'TE\[1\]C\[The answer: no result' "$sol"; then
+      # The search ran into its depth limit: kadrelo's model, not a failure.
+      class=depth-limit
+      answer=$(grep -o '^(;[BW]\[[a-s]*\]TE\[1\]C\[The answer: no result' "$sol" | head -n 1 |
+               sed 's/^(;[BW]\[\([a-s]*\)\].*/\1/')
+      case " $book " in *" $answer "*) reason="the book's move first" ;; esac
+    elif [ -z "$answer" ]; then
       class=mover-fails answer=-
     else
       case " $book " in *" $answer "*) class=book ;; *) class=another ;; esac
     fi
   fi
-  reason=$(grep -m 1 'error:' "$out/$base.err" | sed 's/^[^:]*: error: //' | tr '\t' ' ' || true)
+  [ -n "${reason:-}" ] ||
+    reason=$(grep -m 1 'error:' "$out/$base.err" | sed 's/^[^:]*: error: //' | tr '\t' ' ' || true)
   printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$file" "$collection" "$status" "$ms" "$class" \
     "$answer" "$book" "$good" "${reason:--}" > "$out/$base.line"
   exit 0
@@ -91,12 +101,12 @@ awk -F'\t' 'NR > 1 {
     n[$2]++; c[$2, $5]++; all[$5]++; total++
   }
   END {
-    split("not-imported too-large time-limit mover-fails another book", k, " ")
-    printf "%-45s", "collection"; for (i = 1; i <= 6; i++) printf " %12s", k[i]; printf "\n"
+    split("not-imported too-large time-limit depth-limit mover-fails another book", k, " ")
+    printf "%-45s", "collection"; for (i = 1; i <= 7; i++) printf " %12s", k[i]; printf "\n"
     for (col in n) {
-      printf "%-45s", col; for (i = 1; i <= 6; i++) printf " %12d", c[col, k[i]]; printf "\n"
+      printf "%-45s", col; for (i = 1; i <= 7; i++) printf " %12d", c[col, k[i]]; printf "\n"
     }
-    printf "%-45s", "all"; for (i = 1; i <= 6; i++) printf " %12d", all[k[i]]; printf "\n"
+    printf "%-45s", "all"; for (i = 1; i <= 7; i++) printf " %12d", all[k[i]]; printf "\n"
     fit = total - all["too-large"]
     printf "book answer: %d of %d (%.0f%%); of the %d that fit 13x13: %.0f%%\n",
       all["book"], total, 100 * all["book"] / total, fit, fit ? 100 * all["book"] / fit : 0

@@ -4,8 +4,8 @@
 # Debian package of the same files.
 include(GNUInstallDirs)
 
-install(TARGETS kadrelo kadrelo-sgf RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${PROJECT_SOURCE_DIR}/docs/man/kadrelo.1 ${PROJECT_SOURCE_DIR}/docs/man/kadrelo-sgf.1
+install(TARGETS kadrelo kadrelo-sgf kadrelo-gtp RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/docs/man/kadrelo.1 ${PROJECT_SOURCE_DIR}/docs/man/kadrelo-sgf.1 ${PROJECT_SOURCE_DIR}/docs/man/kadrelo-gtp.1
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/
         DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples

@@ -29,7 +29,12 @@ set(KADRELO_APP_SOURCES
 # kadrelo-sgf: the SGF reader, the conversion to a problem and the writers of
 # a solution need only the standard library.
 set(KADRELO_SGF_SOURCES
+  ${KADRELO_ROOT_DIR}/src/sgf/book_claims.cpp
+  ${KADRELO_ROOT_DIR}/src/sgf/check_judge.cpp
+  ${KADRELO_ROOT_DIR}/src/sgf/check_record.cpp
+  ${KADRELO_ROOT_DIR}/src/sgf/check_report.cpp
   ${KADRELO_ROOT_DIR}/src/sgf/convert.cpp
+  ${KADRELO_ROOT_DIR}/src/sgf/game_record.cpp
   ${KADRELO_ROOT_DIR}/src/sgf/output_file.cpp
   ${KADRELO_ROOT_DIR}/src/sgf/placement.cpp
   ${KADRELO_ROOT_DIR}/src/sgf/setup.cpp
@@ -39,8 +44,23 @@ set(KADRELO_SGF_SOURCES
 
 # kadrelo-sgf's command and its calls of the engine (with kadrelo's loader and words).
 set(KADRELO_SGF_SOLVE_SOURCES
+  ${KADRELO_ROOT_DIR}/src/sgf/analysis.cpp
+  ${KADRELO_ROOT_DIR}/src/sgf/check.cpp
+  ${KADRELO_ROOT_DIR}/src/sgf/check_engine.cpp
+  ${KADRELO_ROOT_DIR}/src/sgf/check_lines.cpp
   ${KADRELO_ROOT_DIR}/src/sgf/command.cpp
   ${KADRELO_ROOT_DIR}/src/sgf/engine_bridge.cpp
   ${KADRELO_ROOT_DIR}/src/sgf/framing.cpp
   ${KADRELO_ROOT_DIR}/src/sgf/import.cpp
+  ${KADRELO_ROOT_DIR}/src/sgf/search_steps.cpp
+)
+
+# kadrelo-gtp: the protocol, the board and the problem on it, on kadrelo-sgf.
+set(KADRELO_GTP_SOURCES
+  ${KADRELO_ROOT_DIR}/src/gtp/board_problem.cpp
+  ${KADRELO_ROOT_DIR}/src/gtp/command_reader.cpp
+  ${KADRELO_ROOT_DIR}/src/gtp/display.cpp
+  ${KADRELO_ROOT_DIR}/src/gtp/engine.cpp
+  ${KADRELO_ROOT_DIR}/src/gtp/go_board.cpp
+  ${KADRELO_ROOT_DIR}/src/gtp/session.cpp
 )

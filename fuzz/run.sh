@@ -29,13 +29,16 @@ echo "== fuzz targets"
 cmake -S fuzz -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=
 cmake --build "$build" -j "$jobs"
 
-mkdir -p "$build/artifacts" fuzz/regressions fuzz/sgf_regressions
+mkdir -p "$build/artifacts" fuzz/regressions fuzz/sgf_regressions fuzz/gtp_regressions
 status=0
 
-for target in load_fuzzer solve_fuzzer sgf_fuzzer; do
+for target in load_fuzzer solve_fuzzer sgf_fuzzer gtp_fuzzer; do
   if [ "$target" = sgf_fuzzer ]; then
     seeds=(fuzz/sgf_corpus fuzz/sgf_regressions)
     dict=fuzz/sgf.dict
+  elif [ "$target" = gtp_fuzzer ]; then
+    seeds=(fuzz/gtp_corpus fuzz/gtp_regressions)
+    dict=fuzz/gtp.dict
   else
     seeds=(fuzz/corpus fuzz/regressions examples)
     dict=fuzz/problem.dict

@@ -4,6 +4,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "sgf/check.hpp"
 #include "sgf/convert.hpp"
 #include "sgf/engine_bridge.hpp"
 #include "sgf/import.hpp"
@@ -21,6 +22,7 @@ constexpr const char* VERSION = "kadrelo-sgf " KADRELO_VERSION "\n";
 constexpr const char* USAGE =
     "usage: kadrelo-sgf problem IN.sgf [-o FILE] [--threads N] [OPTIONS]\n"
     "       kadrelo-sgf solve PROBLEM [-o FILE] [--svg FILE] [--threads N] [OPTIONS]\n"
+    "       kadrelo-sgf check FILE|DIR... [--json FILE] [--html FILE] [...] (check --help)\n"
     "       kadrelo-sgf --help | --version\n"
     "PROBLEM is a kadrelo problem file or an SGF file, imported as by `problem`.\n"
     "OPTIONS (points as SGF letters, cd, or board coordinates, C16):\n"
@@ -365,6 +367,7 @@ int run_sgf_command(const std::vector<std::string>& args, std::string& out, std:
         out += VERSION;
         return EXIT_DONE;
     }
+    if (!args.empty() && args[0] == "check") return run_check(args, out, err);
     Arguments a;
     try {
         a = parse(args);

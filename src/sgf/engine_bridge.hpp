@@ -3,10 +3,12 @@
 // lines of the solution.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -44,6 +46,15 @@ struct SolveControl {
     // Where several problems are solved side by side, each memo sized to
     // its problem takes this share of it.
     int memo_share = 1;
+    // Set from outside (Ctrl-C, a caller's own clock): the search stops as
+    // at the deadline.
+    const std::atomic<bool>* cancel = nullptr;
+};
+
+// What a caller throws where a solve ended unfinished.
+class SolveStopped : public std::runtime_error {
+  public:
+    SolveStopped() : std::runtime_error("the search was stopped") {}
 };
 
 // The root's search alone: kadrelo's verdict and the value it prints for

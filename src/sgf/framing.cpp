@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <mutex>
 #include <set>
@@ -131,13 +132,37 @@ class Framer {
     };
     void solve_all(const std::vector<Job>& jobs, int count) {
         if (jobs.empty()) return;
-        const int workers = std::min(static_cast<int>(jobs.size()), std::max(1, budget_.threads));
+        const int threads = std::max(1, budget_.threads);
+        const int workers = std::min(static_cast<int>(jobs.size()), threads);
+        // Where all of them run at once, the threads go to each in proportion
+        // to its cost, which grows with the region: a small one is done in
+        // moments, and its threads would idle while a large one works.
+        std::vector<int> share(jobs.size(), 1);
+        if (static_cast<int>(jobs.size()) <= threads) {
+            std::vector<double> cost;
+            double total = 0;
+            for (const Job& job : jobs) {
+                cost.push_back(std::pow(1.4, empty_points_of(*job.problem)));
+                total += cost.back();
+            }
+            int given = 0;
+            for (std::size_t j = 0; j < jobs.size(); ++j) {
+                share[j] = std::max(1, static_cast<int>(threads * cost[j] / total));
+                given += share[j];
+            }
+            // What rounding left goes to the dearest.
+            const auto dearest = std::max_element(cost.begin(), cost.end()) - cost.begin();
+            share[static_cast<std::size_t>(dearest)] += std::max(0, threads - given);
+        } else {
+            share.assign(jobs.size(), threads / workers);
+        }
         std::atomic<std::size_t> next{0};
         auto work = [&] {
             for (std::size_t j; (j = next.fetch_add(1)) < jobs.size();) {
                 const Job& job = jobs[j];
                 SolveControl control;
                 control.deadline = budget_.deadline;
+                control.cancel = budget_.cancel;
                 control.memo_share = workers;
                 if (budget_.progress)
                     control.progress = [&](const RootProgress& r) {
@@ -148,8 +173,7 @@ class Framer {
                     budget_.memo_bytes == MEMO_SIZED_TO_PROBLEM
                         ? MEMO_SIZED_TO_PROBLEM
                         : budget_.memo_bytes / static_cast<std::size_t>(workers);
-                RootValues v = solve_root(grid_of(*job.problem),
-                                          std::max(1, budget_.threads / workers), memo, control);
+                RootValues v = solve_root(grid_of(*job.problem), share[j], memo, control);
                 if (v.finished) *job.out = std::move(v);
             }
         };
@@ -179,6 +203,11 @@ class Framer {
     const FramingBudget& budget_;
     std::mutex progress_mutex_;
 };
+
+// Enclosed: the file's own wall closes more of the region than the frame.
+bool is_enclosed(const TriedFraming& f) {
+    return f.problem->frame.size() <= static_cast<std::size_t>(f.problem->wall_stones);
+}
 
 bool succeeds(const TriedFraming& f) {
     return f.values && f.values->value > 0;
@@ -296,11 +325,16 @@ FramedProblem frame_problem(const Setup& setup, const ConvertOptions& options,
             return at(i).values && at(i).values->value > 0 && survivor(i) < 0;
         });
     };
-    for (int limit : FRAMING_STAGES) {
+    // The enclosed framings at every size come before the others: a frame
+    // around a group in the open is the last question a reader would ask.
+    for (int stage_index = 0; stage_index < 2 * std::ssize(FRAMING_STAGES); ++stage_index) {
+        const bool enclosed = stage_index < std::ssize(FRAMING_STAGES);
+        const int limit = FRAMING_STAGES[stage_index % std::ssize(FRAMING_STAGES)];
         for (;;) {
             std::vector<int> stage;
             for (int i = 0; i < static_cast<int>(framed.tried.size()); ++i)
-                if (in_play[static_cast<std::size_t>(i)] == 1 && at(i).empty_points <= limit)
+                if (in_play[static_cast<std::size_t>(i)] == 1 && at(i).empty_points <= limit &&
+                    is_enclosed(at(i)) == enclosed)
                     stage.push_back(i);
             if (stage.empty()) break;
             solve_all(stage);
@@ -381,10 +415,6 @@ FramedProblem frame_problem(const Setup& setup, const ConvertOptions& options,
             if (!at(i).counter) framed.finished = false;
     }
     auto is_open = [](const TriedFraming& f) { return !f.counter || f.counter->value > 0; };
-    // Enclosed: the file's own wall closes more of the region than the frame.
-    auto is_enclosed = [](const TriedFraming& f) {
-        return f.problem->frame.size() <= static_cast<std::size_t>(f.problem->wall_stones);
-    };
     auto rank = [&](int i) {
         const TriedFraming& f = at(i);
         return std::make_tuple(!is_open(f), !is_enclosed(f), -f.values->value, -f.chain_stones,

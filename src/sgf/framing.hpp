@@ -17,9 +17,10 @@
 //   6. the smaller region;
 //   7. the order tried: the colour that the geometry says is enclosed
 //      first, then the largest chains first.
-// The framings are asked in stages by the size of their region (up to 20
-// empty points, up to 30, the rest): a larger question is asked only where
-// no smaller one has the side to move succeed.
+// The framings are asked in stages, the enclosed ones first, each kind by
+// the size of its region (up to 20 empty points, up to 30, the rest): a
+// later question is asked only where no earlier one has the side to move
+// succeed.
 // Where several first moves succeed, the region is tried one line wider,
 // and the wider one is kept where it leaves fewer of them succeeding.
 #pragma once
@@ -47,6 +48,7 @@ struct FramingBudget {
     std::size_t memo_bytes = MEMO_SIZED_TO_PROBLEM;
     std::optional<Clock::time_point> deadline;
     std::function<void(const FramingProgress&)> progress;
+    const std::atomic<bool>* cancel = nullptr;  // stops the search as the deadline does
 };
 
 struct TriedFraming {

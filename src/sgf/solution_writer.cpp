@@ -40,18 +40,6 @@ std::string mover(const Placement& p) {
     return colour_name(p.source_colour(Colour::BLACK));
 }
 
-std::string result_words(const Placement& p, int value) {
-    const std::string who = mover(p);
-    const std::string valued = " (value " + std::to_string(value) + ")";
-    if (value == SCORE_FULL) return who + " succeeds without ko" + valued;
-    if (value > SCORE_UNDECIDED)
-        return who + " succeeds through ko, deduction " + std::to_string(SCORE_FULL - value) +
-               valued;
-    if (value == SCORE_UNDECIDED)
-        return "no result: the depth limit, a possible repetition" + valued;
-    return who + " fails" + valued;
-}
-
 std::string point_text(const Placement& p, int column, int row) {
     const SPoint q = p.to_source(column, row);
     return point_name(q, p.height);
@@ -89,6 +77,33 @@ std::string move_value(const Placement& p, bool black_on_kadrelo, int column, in
 }
 
 }  // namespace
+
+std::string result_words(const Placement& p, int value) {
+    const std::string who = mover(p);
+    const std::string valued = " (value " + std::to_string(value) + ")";
+    if (value == SCORE_FULL) return who + " succeeds without ko" + valued;
+    if (value > SCORE_UNDECIDED)
+        return who + " succeeds through ko, deduction " + std::to_string(SCORE_FULL - value) +
+               valued;
+    if (value == SCORE_UNDECIDED)
+        return "no result: the depth limit, a possible repetition" + valued;
+    return who + " fails" + valued;
+}
+
+std::string markup_text(const std::string& text) {
+    std::string escaped;
+    for (char c : text) {
+        if (c == '<')
+            escaped += "&lt;";
+        else if (c == '>')
+            escaped += "&gt;";
+        else if (c == '&')
+            escaped += "&amp;";
+        else
+            escaped += c;
+    }
+    return escaped;
+}
 
 Placement kadrelo_placement(const Grid& grid) {
     Placement p;
@@ -198,22 +213,35 @@ std::string solution_svg(const Grid& grid, const Placement& p, const Solution& s
         if (m.answer) main = &m;
     if (main == nullptr && !solution.moves.empty()) main = &solution.moves.front();
 
-    // The moves of the line, numbered from 1; passes keep their number.
+    std::vector<DiagramMove> line;
+    if (main != nullptr) {
+        line.push_back({main->column, main->row, p.source_colour(Colour::BLACK) == Colour::BLACK});
+        for (const LineMove& m : main->line.moves)
+            line.push_back(
+                {m.column, m.row,
+                 p.source_colour(m.black ? Colour::BLACK : Colour::WHITE) == Colour::BLACK});
+    }
+    const std::string result =
+        main == nullptr ? std::string("No legal first move.")
+        : main->answer
+            ? "The answer: " + result_words(p, main->value) + "."
+            : mover(p) + " fails; the first move tried: " + result_words(p, main->value) + ".";
+    return diagram_svg(
+        grid, p, line,
+        {mover(p) + " to play and " + goal_name(p.goal) + " (target marked).", result});
+}
+
+std::string diagram_svg(const Grid& grid, const Placement& p, const std::vector<DiagramMove>& moves,
+                        const std::vector<std::string>& texts) {
+    // The moves, numbered from 1; passes keep their number.
     struct Numbered {
         int number;
         bool black;  // in the source
         int column, row;
     };
     std::vector<Numbered> line;
-    if (main != nullptr) {
-        line.push_back(
-            {1, p.source_colour(Colour::BLACK) == Colour::BLACK, main->column, main->row});
-        for (const LineMove& m : main->line.moves)
-            line.push_back(
-                {static_cast<int>(line.size()) + 1,
-                 p.source_colour(m.black ? Colour::BLACK : Colour::WHITE) == Colour::BLACK,
-                 m.column, m.row});
-    }
+    for (const DiagramMove& m : moves)
+        line.push_back({static_cast<int>(line.size()) + 1, m.black, m.column, m.row});
 
     // The part of the board shown: the region, the problem's stones and the line, with a margin.
     int x0 = 1000, y0 = 1000, x1 = -1, y1 = -1;
@@ -312,11 +340,7 @@ std::string solution_svg(const Grid& grid, const Placement& p, const Solution& s
         }
         if (!line.empty()) captions.push_back(line);
     };
-    wrap(mover(p) + " to play and " + goal_name(p.goal) + " (target marked).");
-    wrap(main == nullptr ? std::string("No legal first move.")
-         : main->answer
-             ? "The answer: " + result_words(p, main->value) + "."
-             : mover(p) + " fails; the first move tried: " + result_words(p, main->value) + ".");
+    for (const std::string& text : texts) wrap(text);
     if (!notes.empty()) {
         std::string text;
         for (std::size_t k = 0; k < notes.size(); ++k) text += (k > 0 ? ", " : "") + notes[k];
@@ -383,18 +407,7 @@ std::string solution_svg(const Grid& grid, const Placement& p, const Solution& s
     int text_y = 2 * MARGIN + (rows - 1) * CELL - 8;
     auto caption = [&](const std::string& text) {
         std::snprintf(buf, sizeof buf, "<text x=\"%d\" y=\"%d\" font-size=\"13\">", 8, text_y);
-        std::string escaped;
-        for (char c : text) {
-            if (c == '<')
-                escaped += "&lt;";
-            else if (c == '>')
-                escaped += "&gt;";
-            else if (c == '&')
-                escaped += "&amp;";
-            else
-                escaped += c;
-        }
-        svg += buf + escaped + "</text>\n";
+        svg += buf + markup_text(text) + "</text>\n";
         text_y += 18;
     };
     for (const std::string& line : captions) caption(line);

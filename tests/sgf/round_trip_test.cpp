@@ -20,6 +20,7 @@
 #include "sgf/convert.hpp"
 #include "sgf/engine_bridge.hpp"
 #include "sgf/output_file.hpp"
+#include "support/gtp_client.hpp"
 #include "support/position.hpp"
 #include "support/process.hpp"
 
@@ -86,16 +87,6 @@ TEST(SgfRoundTrip, EveryTestedPositionOfTheCorpusIsAValidProblem) {
     EXPECT_GE(converted, 100);
 }
 
-std::string find_gnugo() {
-    if (const char* given = std::getenv("KADRELO_GNUGO")) return given;
-    std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
-    path += ":/usr/games";
-    std::stringstream dirs(path);
-    for (std::string dir; std::getline(dirs, dir, ':');)
-        if (!dir.empty() && access((dir + "/gnugo").c_str(), X_OK) == 0) return dir + "/gnugo";
-    return {};
-}
-
 // GNU Go's answers to GTP commands, one per command.
 std::vector<std::string> gtp(const std::string& gnugo, const std::vector<std::string>& commands) {
     std::string script;
@@ -132,12 +123,9 @@ std::vector<std::pair<bool, std::string>> main_line(const std::string& sgf) {
 }
 
 TEST(SgfRoundTrip, SolutionsReadBackByGnuGo) {
-    const std::string gnugo = find_gnugo();
+    const std::string gnugo = test::find_gnugo();
     if (gnugo.empty()) {
-        const char* required = std::getenv("KADRELO_REQUIRE_GNUGO");
-        const char* ci = std::getenv("CI");
-        if ((required != nullptr && std::string(required) == "1") ||
-            (ci != nullptr && std::string(ci) == "true"))
+        if (test::gnugo_required())
             FAIL() << "GNU Go is required here (KADRELO_REQUIRE_GNUGO=1 or CI=true) but not "
                       "installed";
         GTEST_SKIP() << "GNU Go is not installed (apt-get install gnugo): no independent SGF "
