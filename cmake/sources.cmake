@@ -32,8 +32,10 @@ set(KADRELO_SGF_SOURCES
   ${KADRELO_ROOT_DIR}/src/sgf/game_record.cpp
   ${KADRELO_ROOT_DIR}/src/sgf/output_file.cpp
   ${KADRELO_ROOT_DIR}/src/sgf/placement.cpp
+  ${KADRELO_ROOT_DIR}/src/sgf/region.cpp
   ${KADRELO_ROOT_DIR}/src/sgf/setup.cpp
   ${KADRELO_ROOT_DIR}/src/sgf/sgf_reader.cpp
+  ${KADRELO_ROOT_DIR}/src/sgf/source_board.cpp
   ${KADRELO_ROOT_DIR}/src/sgf/solution_writer.cpp
 )
 
