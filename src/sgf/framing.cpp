@@ -498,7 +498,6 @@ std::string FramedProblem::choice() const {
 }
 
 std::vector<std::string> explain_framings(const FramedProblem& framed, const Setup& setup) {
-    (void)setup;
     std::vector<std::string> lines;
     lines.push_back("the file names neither goal nor target: " +
                     std::to_string(framed.tried.size()) + " framings tried");
@@ -511,9 +510,23 @@ std::vector<std::string> explain_framings(const FramedProblem& framed, const Set
                     std::to_string(f.problem->wall_stones) + " of the wall";
         if (f.values) {
             line += ": value " + std::to_string(f.values->value);
-            if (f.values->value > 0)
+            if (f.values->value > 0) {
                 line += ", " + std::to_string(f.values->reaching_best()) + " of " +
-                        std::to_string(f.values->moves.size()) + " first moves";
+                        std::to_string(f.values->moves.size()) + " first moves (";
+                // The first moves that reach it, in the source's coordinates.
+                int shown = 0;
+                for (const FirstMoveResult& m : f.values->moves) {
+                    if (m.printed != f.values->value) continue;
+                    if (shown == 4) {
+                        line += " ...";
+                        break;
+                    }
+                    line +=
+                        (shown++ > 0 ? " " : "") +
+                        point_name(f.problem->placement.to_source(m.column, m.row), setup.height);
+                }
+                line += ")";
+            }
         }
         if (f.counter) line += "; the other side first: value " + std::to_string(f.counter->value);
         line += " - " + f.verdict;
