@@ -465,20 +465,26 @@ FramedProblem frame_problem(const Setup& setup, const ConvertOptions& options,
             f.verdict = "not finished within the time limit";
             break;
         }
+        // The wider region is kept where the side to move still succeeds and
+        // the narrow one overstated it: fewer first moves reach the value, or
+        // the value itself is lower (the narrow region hid the defender's
+        // resources, and the extra moves relied on that).
         const bool fewer = succeeds(f) && f.values->value == c.values->value &&
                            best_moves(f).size() < best_moves(c).size();
-        if (!fewer) {
+        const bool lower = succeeds(f) && f.values->value < c.values->value;
+        if (!fewer && !lower) {
             if (f.verdict.empty() || f.verdict == "not needed")
-                f.verdict = succeeds(f) && f.values->value == c.values->value
-                                ? "dropped: as many first moves succeed as in framing " +
-                                      std::to_string(framed.chosen + 1)
-                                : "dropped: the wider region changes the verdict";
+                f.verdict = succeeds(f) ? "dropped: as many first moves succeed as in framing " +
+                                              std::to_string(framed.chosen + 1)
+                                        : "dropped: the side to move does not succeed with the "
+                                          "region wider";
             break;
         }
-        at(framed.chosen).verdict = std::string(colour_name(to_play)) +
-                                    " succeeds, but dropped: with the region one line wider (" +
-                                    "framing " + std::to_string(w + 1) +
-                                    ") fewer first moves succeed";
+        at(framed.chosen).verdict =
+            std::string(colour_name(to_play)) +
+            " succeeds, but dropped: with the region one line " + "wider (framing " +
+            std::to_string(w + 1) + ") " +
+            (fewer ? "fewer first moves succeed" : "it succeeds only at a lower value");
         framed.chosen = w;
     }
     TriedFraming& chosen = at(framed.chosen);
