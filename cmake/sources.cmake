@@ -58,6 +58,8 @@ set(KADRELO_GTP_SOURCES
   ${KADRELO_ROOT_DIR}/src/gtp/command_reader.cpp
   ${KADRELO_ROOT_DIR}/src/gtp/display.cpp
   ${KADRELO_ROOT_DIR}/src/gtp/engine.cpp
+  ${KADRELO_ROOT_DIR}/src/gtp/engine_analysis.cpp
+  ${KADRELO_ROOT_DIR}/src/gtp/engine_problem.cpp
   ${KADRELO_ROOT_DIR}/src/gtp/go_board.cpp
   ${KADRELO_ROOT_DIR}/src/gtp/session.cpp
 )
