@@ -45,6 +45,7 @@ set(KADRELO_SGF_SOLVE_SOURCES
   ${KADRELO_ROOT_DIR}/src/sgf/check.cpp
   ${KADRELO_ROOT_DIR}/src/sgf/check_engine.cpp
   ${KADRELO_ROOT_DIR}/src/sgf/check_lines.cpp
+  ${KADRELO_ROOT_DIR}/src/sgf/check_sources.cpp
   ${KADRELO_ROOT_DIR}/src/sgf/command.cpp
   ${KADRELO_ROOT_DIR}/src/sgf/engine_bridge.cpp
   ${KADRELO_ROOT_DIR}/src/sgf/framing.cpp
