@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <csignal>
 #include <cstdio>
@@ -164,7 +165,7 @@ bool is_disagreement(Verdict v) {
 
 std::string duration_text(double s) {
     if (s < 60) return seconds_text(s);
-    const long total = static_cast<long>(s + 0.5);
+    const long total = std::lround(s);
     if (total < 3600)
         return std::to_string(total / 60) + " min " + std::to_string(total % 60) + " s";
     return std::to_string(total / 3600) + " h " + std::to_string(total / 60 % 60) + " min";
@@ -454,7 +455,7 @@ CheckOptions parse(const std::vector<std::string>& args) {
 
 std::atomic<bool> interrupt_flag{false};
 
-extern "C" void on_interrupt(int) {
+extern "C" void on_interrupt(int /*signal*/) {
     interrupt_flag = true;
     // A second Ctrl-C ends the program at once.
     std::signal(SIGINT, SIG_DFL);
