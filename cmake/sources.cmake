@@ -37,8 +37,10 @@ set(KADRELO_SGF_SOURCES
   ${KADRELO_ROOT_DIR}/src/sgf/game_record.cpp
   ${KADRELO_ROOT_DIR}/src/sgf/output_file.cpp
   ${KADRELO_ROOT_DIR}/src/sgf/placement.cpp
+  ${KADRELO_ROOT_DIR}/src/sgf/region.cpp
   ${KADRELO_ROOT_DIR}/src/sgf/setup.cpp
   ${KADRELO_ROOT_DIR}/src/sgf/sgf_reader.cpp
+  ${KADRELO_ROOT_DIR}/src/sgf/source_board.cpp
   ${KADRELO_ROOT_DIR}/src/sgf/solution_writer.cpp
 )
 
@@ -48,6 +50,7 @@ set(KADRELO_SGF_SOLVE_SOURCES
   ${KADRELO_ROOT_DIR}/src/sgf/check.cpp
   ${KADRELO_ROOT_DIR}/src/sgf/check_engine.cpp
   ${KADRELO_ROOT_DIR}/src/sgf/check_lines.cpp
+  ${KADRELO_ROOT_DIR}/src/sgf/check_sources.cpp
   ${KADRELO_ROOT_DIR}/src/sgf/command.cpp
   ${KADRELO_ROOT_DIR}/src/sgf/engine_bridge.cpp
   ${KADRELO_ROOT_DIR}/src/sgf/framing.cpp
@@ -61,6 +64,8 @@ set(KADRELO_GTP_SOURCES
   ${KADRELO_ROOT_DIR}/src/gtp/command_reader.cpp
   ${KADRELO_ROOT_DIR}/src/gtp/display.cpp
   ${KADRELO_ROOT_DIR}/src/gtp/engine.cpp
+  ${KADRELO_ROOT_DIR}/src/gtp/engine_analysis.cpp
+  ${KADRELO_ROOT_DIR}/src/gtp/engine_problem.cpp
   ${KADRELO_ROOT_DIR}/src/gtp/go_board.cpp
   ${KADRELO_ROOT_DIR}/src/gtp/session.cpp
 )

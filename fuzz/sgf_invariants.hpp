@@ -36,8 +36,15 @@ std::string check_problem(const Problem& p, Loads&& loads) {
     const Placement& a = p.placement;
     if (back->width != a.width || back->height != a.height || back->swap != a.swap ||
         back->flip_x != a.flip_x || back->flip_y != a.flip_y || back->dx != a.dx ||
-        back->dy != a.dy || back->goal != a.goal || back->target != a.target)
+        back->dy != a.dy || back->goal != a.goal || back->target != a.target ||
+        back->frame != a.frame || back->framing != a.framing)
         return "the placement line reads back otherwise";
+    for (const SPoint q : p.frame) {
+        int column, row;
+        if (!a.to_kadrelo(q, column, row)) return "a frame stone off kadrelo's board";
+        if (p.stone[static_cast<std::size_t>((row - 1) * KADRELO_SIZE + column - 1)] == ',')
+            return "a frame stone missing from the grid";
+    }
     for (const RegionPoint& r : p.region) {
         int column, row;
         if (!a.to_kadrelo(r.point, column, row)) return "a candidate off kadrelo's board";
@@ -70,6 +77,29 @@ std::string check_sgf_input(std::string_view bytes, Loads&& loads) {
                 explain(p, setup);
             } catch (const InputError&) {
             }
+        }
+        // The framings the importer asks of a position that names nothing:
+        // each colour's first chain, at each width.
+        for (const std::vector<SPoint>& position : separate_positions(setup)) {
+            for (Colour defender : {Colour::BLACK, Colour::WHITE}) {
+                const std::vector<std::vector<SPoint>> chains =
+                    chains_among(setup, position, defender);
+                if (chains.empty()) continue;
+                for (int widen = 0; widen <= 2; ++widen) {
+                    ConvertOptions options;
+                    options.to_play = Colour::BLACK;
+                    options.framing =
+                        FramingSpec{defender == Colour::WHITE ? Goal::KILL : Goal::LIVE,
+                                    chains.front().front(), true, widen};
+                    try {
+                        const Problem p = convert(setup, options, "fuzz.sgf");
+                        if (std::string why = check_problem(p, loads); !why.empty()) return why;
+                        explain(p, setup);
+                    } catch (const InputError&) {
+                    }
+                }
+            }
+            break;
         }
         if (setup.games < 2) break;
     }

@@ -1,5 +1,6 @@
 #include "sgf/book_claims.hpp"
 
+#include <algorithm>
 #include <functional>
 
 namespace kadrelo::sgf {
@@ -235,11 +236,10 @@ class TreeReader {
 };
 
 bool any_claim(const std::vector<MoveNode>& nodes, Claim wanted) {
-    for (const MoveNode& n : nodes)
-        if ((wanted == Claim::NONE ? n.claim != Claim::NONE : n.claim == wanted) ||
-            any_claim(n.children, wanted))
-            return true;
-    return false;
+    return std::any_of(nodes.begin(), nodes.end(), [&](const MoveNode& n) {
+        return (wanted == Claim::NONE ? n.claim != Claim::NONE : n.claim == wanted) ||
+               any_claim(n.children, wanted);
+    });
 }
 
 // Every line from `first` to a leaf that has no wrong move, and, where the

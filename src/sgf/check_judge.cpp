@@ -114,7 +114,7 @@ void judge(const Problem& problem, const BookSolution& book, const Solution& sol
                    "the book's answer " + shown + " lies outside the region the import chose");
             continue;
         }
-        if (ko_known && checked.size() > 0 && f.ko != ko) ko_known = false;
+        if (ko_known && !checked.empty() && f.ko != ko) ko_known = false;
         ko = f.ko;
         checked.push_back(&f);
         if (m == nullptr) {

@@ -42,7 +42,8 @@ struct LineChecker {
     }
 
     // The book's line on kadrelo's board, a pass put in where one side plays twice.
-    std::vector<PlayedMove> on_kadrelo(const std::vector<BookMove>& line, std::string& outside) {
+    std::vector<PlayedMove> on_kadrelo(const std::vector<BookMove>& line,
+                                       std::string& outside) const {
         std::vector<PlayedMove> out;
         for (const BookMove& m : line) {
             const bool black = pl().source_colour(Colour::BLACK) == m.colour;

@@ -106,11 +106,14 @@ struct Json {
     double number = 0;
     std::string string;
     std::vector<Json> items;
-    std::vector<std::pair<std::string, Json>> members;
+    // An object's members as two lists: a pair holding a Json would need
+    // the type complete inside its own definition.
+    std::vector<std::string> names;
+    std::vector<Json> values;
 
     const Json* get(const char* k) const {
-        for (const auto& [name, value] : members)
-            if (name == k) return &value;
+        for (std::size_t i = 0; i < names.size(); ++i)
+            if (names[i] == k) return &values[i];
         return nullptr;
     }
 };
@@ -154,7 +157,8 @@ class Reader {
                 if (at_ >= in_.size() || in_[at_++] != ':') return false;
                 Json member;
                 if (!value(member, depth + 1)) return false;
-                out.members.emplace_back(std::move(name), std::move(member));
+                out.names.push_back(std::move(name));
+                out.values.push_back(std::move(member));
                 space();
                 if (at_ >= in_.size()) return false;
                 if (in_[at_] == '}') return ++at_, true;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 
 #include "sgf/placement.hpp"
@@ -42,7 +43,7 @@ std::string duration(double s) {
     if (s < 60) {
         std::snprintf(buf, sizeof buf, "%.1f s", s);
     } else {
-        const long t = static_cast<long>(s + 0.5);
+        const long t = std::lround(s);
         std::snprintf(buf, sizeof buf, "%ld min %ld s", t / 60, t % 60);
     }
     return buf;
@@ -131,6 +132,7 @@ std::string figure_svg(const CheckRecord& r, const Figure& figure) {
 std::string summary_table(const std::vector<CheckRecord>& records, const RunFacts& facts) {
     const std::vector<std::string> head = {"problem", "verdict", "book", "kadrelo", "note"};
     std::vector<std::array<std::string, 5>> rows;
+    rows.reserve(records.size());
     for (const CheckRecord& r : records)
         rows.push_back({name_of(r), verdict_words(r.verdict), points(r.book_correct, r.height),
                         kadrelo_column(r), note_of(r)});

@@ -7,6 +7,7 @@
 #include "sgf/check.hpp"
 #include "sgf/convert.hpp"
 #include "sgf/engine_bridge.hpp"
+#include "sgf/game_record.hpp"
 #include "sgf/import.hpp"
 #include "sgf/output_file.hpp"
 #include "sgf/solution_writer.hpp"
@@ -182,14 +183,6 @@ std::string located(const std::string& file, const InputError& e) {
            ": error: " + e.what() + "\n";
 }
 
-bool looks_like_sgf(const std::string& bytes) {
-    for (char c : bytes) {
-        if (c == ' ' || c == '\t' || c == '\n' || c == '\r') continue;
-        return c == '(';
-    }
-    return false;
-}
-
 // The progress line: which framing, which first move, the best so far and
 // the time left.
 class Progress {
@@ -234,19 +227,6 @@ Grid grid_of(const Problem& p) {
     g.stone = p.stone;
     g.mark = p.mark;
     return g;
-}
-
-// The free text line after the 13th line feed, if any.
-std::string free_line(const std::string& bytes) {
-    std::size_t at = 0;
-    for (int feeds = 0; feeds < KADRELO_SIZE; ++feeds) {
-        at = bytes.find('\n', at);
-        if (at == std::string::npos) return {};
-        ++at;
-    }
-    std::string line = bytes.substr(at, bytes.find('\n', at) - at);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    return line;
 }
 
 bool emit(const std::optional<std::string>& path, const std::string& bytes, std::string& out,

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "sgf/placement.hpp"
+#include "sgf/region.hpp"
 #include "sgf/setup.hpp"
 
 namespace kadrelo::sgf {
@@ -35,24 +36,6 @@ struct ConvertOptions {
     std::vector<std::string> remove;
     std::optional<FramingSpec> framing;  // set by the importer, never with goal or target
     std::optional<int> framing_index;    // --framing N: that framing, none solved
-};
-
-// Why a point is a candidate.
-enum class Reason {
-    INSIDE,           // an empty point inside the attacker's wall
-    GAP,              // an empty point of the wall itself, between wall stones
-    CAPTURABLE,       // an attacker stone without a liberty outside the wall
-    DEFENDER_STONE,   // a defender stone outside the target's chain
-    OUTSIDE_LIBERTY,  // a defender's liberty one line outside
-    BOX,              // no closed wall: inside the bounding box
-    WALL_LIBERTY,     // a liberty of a weak attacker chain beside the region
-    WIDENED,          // one line wider than the region
-    ADDED,            // --add
-};
-
-struct RegionPoint {
-    SPoint point;
-    Reason reason;
 };
 
 struct Problem {

@@ -465,20 +465,26 @@ FramedProblem frame_problem(const Setup& setup, const ConvertOptions& options,
             f.verdict = "not finished within the time limit";
             break;
         }
+        // The wider region is kept where the side to move still succeeds and
+        // the narrow one overstated it: fewer first moves reach the value, or
+        // the value itself is lower (the narrow region hid the defender's
+        // resources, and the extra moves relied on that).
         const bool fewer = succeeds(f) && f.values->value == c.values->value &&
                            best_moves(f).size() < best_moves(c).size();
-        if (!fewer) {
+        const bool lower = succeeds(f) && f.values->value < c.values->value;
+        if (!fewer && !lower) {
             if (f.verdict.empty() || f.verdict == "not needed")
-                f.verdict = succeeds(f) && f.values->value == c.values->value
-                                ? "dropped: as many first moves succeed as in framing " +
-                                      std::to_string(framed.chosen + 1)
-                                : "dropped: the wider region changes the verdict";
+                f.verdict = succeeds(f) ? "dropped: as many first moves succeed as in framing " +
+                                              std::to_string(framed.chosen + 1)
+                                        : "dropped: the side to move does not succeed with the "
+                                          "region wider";
             break;
         }
-        at(framed.chosen).verdict = std::string(colour_name(to_play)) +
-                                    " succeeds, but dropped: with the region one line wider (" +
-                                    "framing " + std::to_string(w + 1) +
-                                    ") fewer first moves succeed";
+        at(framed.chosen).verdict =
+            std::string(colour_name(to_play)) +
+            " succeeds, but dropped: with the region one line " + "wider (framing " +
+            std::to_string(w + 1) + ") " +
+            (fewer ? "fewer first moves succeed" : "it succeeds only at a lower value");
         framed.chosen = w;
     }
     TriedFraming& chosen = at(framed.chosen);
@@ -498,7 +504,6 @@ std::string FramedProblem::choice() const {
 }
 
 std::vector<std::string> explain_framings(const FramedProblem& framed, const Setup& setup) {
-    (void)setup;
     std::vector<std::string> lines;
     lines.push_back("the file names neither goal nor target: " +
                     std::to_string(framed.tried.size()) + " framings tried");
@@ -511,9 +516,23 @@ std::vector<std::string> explain_framings(const FramedProblem& framed, const Set
                     std::to_string(f.problem->wall_stones) + " of the wall";
         if (f.values) {
             line += ": value " + std::to_string(f.values->value);
-            if (f.values->value > 0)
+            if (f.values->value > 0) {
                 line += ", " + std::to_string(f.values->reaching_best()) + " of " +
-                        std::to_string(f.values->moves.size()) + " first moves";
+                        std::to_string(f.values->moves.size()) + " first moves (";
+                // The first moves that reach it, in the source's coordinates.
+                int shown = 0;
+                for (const FirstMoveResult& m : f.values->moves) {
+                    if (m.printed != f.values->value) continue;
+                    if (shown == 4) {
+                        line += " ...";
+                        break;
+                    }
+                    line +=
+                        (shown++ > 0 ? " " : "") +
+                        point_name(f.problem->placement.to_source(m.column, m.row), setup.height);
+                }
+                line += ")";
+            }
         }
         if (f.counter) line += "; the other side first: value " + std::to_string(f.counter->value);
         line += " - " + f.verdict;

@@ -22,7 +22,8 @@
 // later question is asked only where no earlier one has the side to move
 // succeed.
 // Where several first moves succeed, the region is tried one line wider,
-// and the wider one is kept where it leaves fewer of them succeeding.
+// and the wider one is kept where the side to move still succeeds and fewer
+// first moves reach the value, or the value is lower.
 #pragma once
 
 #include <functional>

@@ -52,16 +52,20 @@ bool looks_like_sgf(std::string_view bytes) {
     return false;
 }
 
-std::optional<Placement> carried_placement(std::string_view bytes, const Grid& grid) {
+std::string_view free_line(std::string_view bytes) {
     std::size_t at = 0;
     for (int feeds = 0; feeds < KADRELO_SIZE; ++feeds) {
         at = bytes.find('\n', at);
-        if (at == std::string_view::npos) return std::nullopt;
+        if (at == std::string_view::npos) return {};
         ++at;
     }
     std::string_view line = bytes.substr(at, bytes.find('\n', at) - at);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    std::optional<Placement> carried = parse_placement_line(line);
+    return line;
+}
+
+std::optional<Placement> carried_placement(std::string_view bytes, const Grid& grid) {
+    std::optional<Placement> carried = parse_placement_line(free_line(bytes));
     if (carried && !placement_fits(*carried, grid)) carried.reset();
     return carried;
 }

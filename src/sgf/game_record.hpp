@@ -27,6 +27,9 @@ std::vector<GameMove> main_line_moves(std::string_view bytes, int game);
 // Whether the bytes begin, after white space, as an SGF file does.
 bool looks_like_sgf(std::string_view bytes);
 
+// The free text line after a kadrelo problem file's 13th line feed, if any.
+std::string_view free_line(std::string_view bytes);
+
 // The placement on the free text line after a kadrelo problem file's 13th
 // line, where it has one that the grid fits.
 std::optional<Placement> carried_placement(std::string_view bytes, const Grid& grid);

@@ -240,6 +240,7 @@ std::string diagram_svg(const Grid& grid, const Placement& p, const std::vector<
         int column, row;
     };
     std::vector<Numbered> line;
+    line.reserve(moves.size());
     for (const DiagramMove& m : moves)
         line.push_back({static_cast<int>(line.size()) + 1, m.black, m.column, m.row});
 

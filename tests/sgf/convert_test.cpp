@@ -269,5 +269,51 @@ TEST(SgfConvert, StonesFarFromTheTargetAreLeftOut) {
               "2 stones more than two lines away from the target's position are left out");
 }
 
+// A framing's region is closed: no empty candidate and no defender stone of
+// the problem has an empty neighbour that the search cannot play, since such
+// a liberty could never be filled. The frame's stones close what the file's
+// wall leaves open, and the placement line carries them.
+TEST(SgfConvert, AFramingsRegionIsClosedByItsFrame) {
+    const struct {
+        const char* sgf;
+        Goal goal;
+        SPoint target;
+    } cases[] = {
+        {"(;SZ[19]PL[B]AW[bb][cb]AB[dd][ee])", Goal::KILL, {1, 1}},
+        {"(;SZ[19]PL[B]AW[bb][cb]AB[dd][ee])", Goal::LIVE, {3, 3}},
+        {"(;SZ[19]PL[B]AB[ea][db][ac][bc][cc][dc]AW[ca][ab][bb][cb])", Goal::KILL, {2, 0}},
+        {"(;SZ[19]PL[B]AW[ja][jb][kb][lb][lc]AB[ia][ib][ic][jc][kc][mc][md])", Goal::KILL, {9, 0}},
+    };
+    for (const auto& c : cases) {
+        for (int widen = 0; widen <= 2; ++widen) {
+            ConvertOptions options;
+            options.framing = FramingSpec{c.goal, c.target, true, widen};
+            const Problem p = convert_text(c.sgf, options);
+            const auto at = [&](int column, int row) {
+                return static_cast<std::size_t>((row - 1) * KADRELO_SIZE + column - 1);
+            };
+            const bool defender_black = (p.defender == Colour::BLACK) != p.placement.swap;
+            for (int row = 1; row <= KADRELO_SIZE; ++row)
+                for (int column = 1; column <= KADRELO_SIZE; ++column) {
+                    const char stone = p.stone[at(column, row)];
+                    const bool candidate = p.mark[at(column, row)] == '+';
+                    const bool defender = stone == (defender_black ? 'X' : 'O');
+                    if (!(candidate && stone == ',') && !defender) continue;
+                    for (const auto& [dc, dr] : {std::pair{0, -1}, {1, 0}, {0, 1}, {-1, 0}}) {
+                        const int nc = column + dc, nr = row + dr;
+                        if (nc < 1 || nr < 1 || nc > KADRELO_SIZE || nr > KADRELO_SIZE) continue;
+                        EXPECT_FALSE(p.stone[at(nc, nr)] == ',' && p.mark[at(nc, nr)] != '+')
+                            << c.sgf << " widen " << widen << ": " << column << "-" << row
+                            << " has a liberty at " << nc << "-" << nr << " the search cannot play";
+                    }
+                }
+            const std::optional<Placement> back =
+                parse_placement_line(lines_of(p).at(KADRELO_SIZE));
+            ASSERT_TRUE(back);
+            EXPECT_EQ(back->frame, p.frame) << c.sgf;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace kadrelo::sgf
