@@ -6,7 +6,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <stdexcept>
+#include <system_error>
+#include <vector>
 
 namespace kadrelo::test {
 
@@ -70,10 +73,43 @@ std::string diagram(const Position& s, int rows, int columns) {
     return text;
 }
 
+namespace {
+
+// The folders of the files written, removed when the test process ends. Only
+// the process that made them removes them: a death test's child or a forked
+// engine that exits normally leaves its parent's files in place.
+class TempFolders {
+  public:
+    void add(std::filesystem::path folder) {
+        const std::lock_guard<std::mutex> hold(lock_);
+        folders_.push_back(std::move(folder));
+    }
+    ~TempFolders() {
+        if (getpid() != owner_) return;
+        for (const auto& folder : folders_) {
+            std::error_code ignored;
+            std::filesystem::remove_all(folder, ignored);
+        }
+    }
+
+  private:
+    pid_t owner_ = getpid();
+    std::mutex lock_;
+    std::vector<std::filesystem::path> folders_;
+};
+
+TempFolders& temp_folders() {
+    static TempFolders folders;
+    return folders;
+}
+
+}  // namespace
+
 std::string write_temp_file(std::string_view content, std::string_view name) {
     std::string dir_template =
         (std::filesystem::temp_directory_path() / "kadrelo-test-XXXXXX").string();
     if (mkdtemp(dir_template.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    temp_folders().add(dir_template);
     const std::string path = dir_template + "/" + std::string(name);
     std::ofstream out(path, std::ios::binary);
     out.write(content.data(), static_cast<std::streamsize>(content.size()));
