@@ -10,8 +10,10 @@
 # SECONDS defaults to 10, PROGRAM to build/kadrelo; each run's output is kept
 # in OUTPUT_DIR (default: a fresh temporary folder) for comparisons. JOBS
 # (default 1) problems run side by side, each on its share of the processors
-# (KADRELO_THREADS = processors / JOBS, at least 1) unless KADRELO_THREADS is
-# set already. With JOBS=1 each problem has the whole machine.
+# (KADRELO_THREADS = processors / JOBS, at least 1) and of the memory
+# (KADRELO_MEMO_MB = three quarters of the available memory / JOBS), unless
+# KADRELO_THREADS or KADRELO_MEMO_MB is set already. With JOBS=1 each problem
+# has the whole machine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 corpus=../shared/corpus
@@ -40,6 +42,12 @@ if [ "$jobs" -gt 1 ] && [ -z "${KADRELO_THREADS:-}" ]; then
   share=$(( $(nproc) / jobs ))
   export KADRELO_THREADS=$(( share > 0 ? share : 1 ))
 fi
+# A process cannot see its neighbours' tables: each is told its share.
+if [ "$jobs" -gt 1 ] && [ -z "${KADRELO_MEMO_MB:-}" ]; then
+  available_mb=$(awk '/^MemAvailable:/ { print int($2 / 1024) }' /proc/meminfo)
+  memo_mb=$(( available_mb / 4 * 3 / jobs ))
+  export KADRELO_MEMO_MB=$(( memo_mb < 4 ? 4 : memo_mb > 65536 ? 65536 : memo_mb ))
+fi
 
 tail -n +2 "$corpus/index.tsv" | cut -f1,6,7 |
   while IFS=$'\t' read -r file empty answers; do
@@ -64,6 +72,6 @@ while IFS=$'\t' read -r file _; do
   fi
 done < "$corpus/index.tsv"
 
-echo "finished within ${limit}s: $finished of $total (${jobs} at a time, threads each: ${KADRELO_THREADS:-all})"
+echo "finished within ${limit}s: $finished of $total (${jobs} at a time, threads each: ${KADRELO_THREADS:-all}, memo MiB each: ${KADRELO_MEMO_MB:-sized})"
 echo "answered (Black succeeds): $answered; answer among the book's first moves: $agree"
 echo "per problem (file, exit status, ms, empty candidates, answer, book answers): $out/times.tsv"

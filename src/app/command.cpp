@@ -33,9 +33,11 @@ int run_command(int argc, const char* const* argv, Console& out, const RunSettin
             break;
     }
     print_board(*position, out);
-    // KADRELO_MEMO_MB caps the table; 0 is no memo at all.
+    // The problem's need within KADRELO_MEMO_MB and the memory the process
+    // may take; 0 is no memo at all.
     std::optional<Memo> memo;
-    const std::size_t memo_bytes = settings.memo_bytes.value_or(memo_bytes_for(*position));
+    const std::size_t memo_bytes =
+        memo_budget(settings, memo_bytes_for(*position), memory_available());
     if (memo_bytes > 0) memo.emplace(memo_bytes);
     const ProblemFacts facts(*position);
     SharedSearch shared{memo ? &*memo : nullptr};

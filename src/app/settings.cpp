@@ -1,13 +1,19 @@
 #include "app/settings.hpp"
 
 #include <sched.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string_view>
 #include <system_error>
+
+#include "core/position.hpp"
+#include "search/memo.hpp"
+#include "search/searcher.hpp"
 
 namespace kadrelo {
 namespace {
@@ -78,26 +84,15 @@ bool has_word(const std::string& list, std::string_view word) {
     return false;
 }
 
-// The smallest quota along a cgroup's path, from its folder up to the
-// hierarchy's mount point.
-int smallest_quota(const std::string& mount_point, std::string path, bool v2) {
-    int limit = 0;
-    for (;;) {
-        const int here = quota_in(mount_point + (path == "/" ? "" : path), v2);
-        if (here > 0 && (limit == 0 || here < limit)) limit = here;
-        if (path == "/" || path.empty()) break;
-        const std::size_t slash = path.rfind('/');
-        path = slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
-    }
-    return limit;
-}
-
-}  // namespace
-
-int cgroup_cpu_limit(const std::string& mountinfo, const std::string& self_cgroup,
-                     const std::string& prefix) {
+// Calls `visit(folder, v2)` for each cgroup folder of the process, from its
+// own up to its hierarchy's mount point, in the v2 hierarchy and in the v1
+// hierarchy of `controller`. The process's /proc/self/mountinfo and
+// /proc/self/cgroup read as given; `prefix` goes before every mount point.
+template <class Visit>
+void each_cgroup_folder(const std::string& mountinfo, const std::string& self_cgroup,
+                        const std::string& prefix, std::string_view controller, Visit visit) {
     // Each hierarchy the process belongs to: "0::PATH" for v2, and
-    // "N:CONTROLLERS:PATH" for v1, where the cpu controller's counts.
+    // "N:CONTROLLERS:PATH" for v1, where the controller's counts.
     std::string v2_path;
     std::string v1_path;
     std::istringstream lines(self_cgroup);
@@ -109,12 +104,11 @@ int cgroup_cpu_limit(const std::string& mountinfo, const std::string& self_cgrou
         const std::string path = line.substr(second + 1);
         if (path.empty() || path[0] != '/') continue;
         if (line.compare(0, first, "0") == 0 && controllers.empty()) v2_path = path;
-        if (has_word(controllers, "cpu")) v1_path = path;
+        if (has_word(controllers, controller)) v1_path = path;
     }
     // A mount shows the hierarchy from its root folder down: the process's
     // path is read below it. Fields: id parent dev root mount-point options
     // [optional...] - type source super-options.
-    int limit = 0;
     std::istringstream mounts(mountinfo);
     for (std::string line; std::getline(mounts, line);) {
         std::istringstream fields(line);
@@ -125,17 +119,72 @@ int cgroup_cpu_limit(const std::string& mountinfo, const std::string& self_cgrou
         std::string type, source, options;
         if (!(fields >> type >> source >> options)) continue;
         const bool v2 = type == "cgroup2";
-        if (!v2 && !(type == "cgroup" && has_word(options, "cpu"))) continue;
+        if (!v2 && !(type == "cgroup" && has_word(options, controller))) continue;
         std::string path = v2 ? v2_path : v1_path;
         if (path.empty()) continue;
         if (root != "/") {
             if (path.compare(0, root.size(), root) != 0) continue;
             path = path.size() == root.size() ? "/" : path.substr(root.size());
         }
-        const int here = smallest_quota(prefix + mount_point, path, v2);
-        if (here > 0 && (limit == 0 || here < limit)) limit = here;
+        for (;;) {
+            visit(prefix + mount_point + (path == "/" ? "" : path), v2);
+            if (path == "/" || path.empty()) break;
+            const std::size_t slash = path.rfind('/');
+            path = slash == 0 || slash == std::string::npos ? "/" : path.substr(0, slash);
+        }
     }
+}
+
+// The bytes in the first word of a file; none for "max", a v1 "unlimited"
+// (a number near 2^63) or no file.
+constexpr std::size_t NO_LIMIT = static_cast<std::size_t>(-1);
+std::size_t bytes_in(const std::string& path) {
+    std::string first;
+    std::string unused;
+    if (!read_words(path, first, unused)) return NO_LIMIT;
+    long long value = 0;
+    bool huge = false;
+    if (!read_whole_number(first, value, huge) || huge || value >= (1LL << 60)) return NO_LIMIT;
+    return static_cast<std::size_t>(value);
+}
+
+}  // namespace
+
+int cgroup_cpu_limit(const std::string& mountinfo, const std::string& self_cgroup,
+                     const std::string& prefix) {
+    int limit = 0;
+    each_cgroup_folder(mountinfo, self_cgroup, prefix, "cpu",
+                       [&](const std::string& folder, bool v2) {
+                           const int here = quota_in(folder, v2);
+                           if (here > 0 && (limit == 0 || here < limit)) limit = here;
+                       });
     return limit;
+}
+
+std::size_t cgroup_memory_room(const std::string& mountinfo, const std::string& self_cgroup,
+                               const std::string& prefix) {
+    std::size_t room = NO_LIMIT;
+    each_cgroup_folder(
+        mountinfo, self_cgroup, prefix, "memory", [&](const std::string& folder, bool v2) {
+            const std::size_t limit =
+                bytes_in(folder + (v2 ? "/memory.max" : "/memory.limit_in_bytes"));
+            if (limit == NO_LIMIT) return;
+            const std::size_t used =
+                bytes_in(folder + (v2 ? "/memory.current" : "/memory.usage_in_bytes"));
+            const std::size_t here = used == NO_LIMIT ? limit : limit > used ? limit - used : 0;
+            room = std::min(room, here);
+        });
+    return room;
+}
+
+std::size_t mem_available(const std::string& meminfo) {
+    std::istringstream lines(meminfo);
+    for (std::string name; lines >> name;) {
+        std::size_t kib = 0;
+        if (name == "MemAvailable:" && lines >> kib) return kib << 10;
+        lines.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+    }
+    return NO_LIMIT;
 }
 
 namespace {
@@ -158,6 +207,28 @@ int available_processors() {
         cgroup_cpu_limit(file_text("/proc/self/mountinfo"), file_text("/proc/self/cgroup"));
     if (quota > 0) count = std::min(count, quota);
     return std::clamp(count, 1, MAX_THREADS);
+}
+
+std::size_t memory_available() {
+    std::size_t available = mem_available(file_text("/proc/meminfo"));
+    if (available == NO_LIMIT) {
+        const long pages = sysconf(_SC_PHYS_PAGES);
+        const long page_bytes = sysconf(_SC_PAGESIZE);
+        if (pages > 0 && page_bytes > 0) available = static_cast<std::size_t>(pages) * page_bytes;
+    }
+    return std::min(available, cgroup_memory_room(file_text("/proc/self/mountinfo"),
+                                                  file_text("/proc/self/cgroup")));
+}
+
+std::size_t memo_budget(const RunSettings& settings, std::size_t need, std::size_t available) {
+    if (settings.memo_bytes == std::size_t{0}) return 0;
+    // A quarter stays with the program and the machine; each thread's own
+    // search (its position and its stores) comes out of the rest.
+    const std::size_t threads_bytes =
+        static_cast<std::size_t>(settings.threads) * (sizeof(Position) + sizeof(Searcher));
+    std::size_t share = available / 4 * 3;
+    share = share > threads_bytes ? share - threads_bytes : 0;
+    return std::min({need, settings.memo_bytes.value_or(need), std::max(share, Memo::START_BYTES)});
 }
 
 bool read_settings(const char* threads, const char* memo_mb, int default_threads,

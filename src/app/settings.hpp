@@ -30,6 +30,28 @@ int available_processors();
 int cgroup_cpu_limit(const std::string& mountinfo, const std::string& self_cgroup,
                      const std::string& prefix = "");
 
+// The memory this process may still take: the machine's available memory
+// (MemAvailable), within the room that the memory limits of its cgroups and
+// those above them leave (cgroup v2 memory.max less memory.current, or the v1
+// memory controller's limit_in_bytes less usage_in_bytes).
+std::size_t memory_available();
+
+// The room that a process's cgroups leave, read as cgroup_cpu_limit reads
+// the quota; SIZE_MAX when none sets a limit.
+std::size_t cgroup_memory_room(const std::string& mountinfo, const std::string& self_cgroup,
+                               const std::string& prefix = "");
+
+// The MemAvailable of /proc/meminfo as read, in bytes; SIZE_MAX when missing.
+std::size_t mem_available(const std::string& meminfo);
+
+// The bytes of a problem's memo, its proof-number table included: what the
+// problem can use (`need`, memo_bytes_for), within KADRELO_MEMO_MB where it
+// is set (0: no memo), and within three quarters of the memory `available`
+// to the process less its threads' own searches, the rest being left to the
+// program and the machine. Processes side by side cannot see each other:
+// each is given its share through KADRELO_MEMO_MB.
+std::size_t memo_budget(const RunSettings& settings, std::size_t need, std::size_t available);
+
 // The settings from the values of KADRELO_THREADS and KADRELO_MEMO_MB
 // (nullptr when unset), with `default_threads` where the first is unset. A
 // bad value leaves a one-line message in `error` and returns false.

@@ -1,7 +1,6 @@
 #include "search/memo.hpp"
 
 #include <sys/mman.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <bit>
@@ -25,6 +24,7 @@ std::uint32_t work_class(std::uint64_t work) {
 
 Memo::Memo(std::size_t bytes, std::size_t start_bytes)
     : marks_(std::make_unique<std::atomic<std::uint64_t>[]>(MARK_SLOTS)),
+      budget_bytes_(bytes),
       proof_table_(std::min(bytes / 2, PROOF_TABLE_MAX_BYTES)) {
     // A power of two of buckets, at least one; where the memory is short, a
     // smaller table rather than none (the memo only ever saves work).
@@ -58,7 +58,9 @@ Memo::Memo(std::size_t bytes, std::size_t start_bytes)
     }
     table_bytes_ = table_bytes;
     bucket_limit_ = buckets;
-    start_mask_ = std::clamp<std::size_t>(start_bytes / (WAYS * sizeof(Entry)), 1, buckets) - 1;
+    start_buckets_ =
+        std::bit_floor(std::clamp<std::size_t>(start_bytes / (WAYS * sizeof(Entry)), 1, buckets));
+    start_mask_ = start_buckets_ - 1;
     growth_.reset(start_mask_ + 1, buckets);
     entries_ = reinterpret_cast<Entry*>(start);
 }
@@ -79,10 +81,16 @@ void Memo::prepare(int empty_candidates) {
         }
         generation_ = 1;
     }
-    // Each problem starts small: few pages touched, for a problem that needs few.
-    growth_.reset(start_mask_ + 1, bucket_limit_);
     for (std::size_t i = 0; i != MARK_SLOTS; ++i) marks_[i].store(0, std::memory_order_relaxed);
+    // The proof-number table's share of the bytes first, then the memo's
+    // table within the rest. Each starts small: few pages touched, for a
+    // problem that needs few.
     proof_table_.prepare(proof_table_bytes_for(empty_candidates));
+    const std::size_t rest = budget_bytes_ - std::min(budget_bytes_, proof_table_.limit_bytes());
+    const std::size_t limit =
+        std::bit_floor(std::clamp<std::size_t>(rest / (WAYS * sizeof(Entry)), 1, bucket_limit_));
+    start_mask_ = std::min(start_buckets_, limit) - 1;
+    growth_.reset(start_mask_ + 1, limit);
 }
 
 void Memo::prefetch(const MemoKey& key) const {
@@ -287,23 +295,18 @@ std::size_t proof_table_bytes_for(int empty_candidates) {
     return PROOF_TABLE_MAX_BYTES >> halvings;
 }
 
-std::size_t memo_bytes_for(int candidates, std::size_t physical_bytes) {
+std::size_t memo_bytes_for(int candidates, int empty_candidates) {
     // Every candidate empty, Black or White: at most 3^candidates boards, each
     // reached at a few dozen depths, pass counts and ko states.
     constexpr std::size_t BYTES_PER_BOARD = std::size_t{4} << 10;
     std::size_t bytes = BYTES_PER_BOARD;
     for (int i = 0; i != candidates && bytes < MEMO_MAX_BYTES; ++i) bytes *= 3;
-    // Never more than an eighth of the machine's memory.
-    return std::clamp(std::min(bytes, physical_bytes / 8), Memo::START_BYTES, MEMO_MAX_BYTES);
+    return std::clamp(bytes, Memo::START_BYTES, MEMO_MAX_BYTES) +
+           proof_table_bytes_for(empty_candidates);
 }
 
 std::size_t memo_bytes_for(const Position& p) {
-    const long pages = sysconf(_SC_PHYS_PAGES);
-    const long page_bytes = sysconf(_SC_PAGESIZE);
-    const std::size_t physical = pages > 0 && page_bytes > 0
-                                     ? static_cast<std::size_t>(pages) * page_bytes
-                                     : MEMO_MAX_BYTES * 8;
-    return memo_bytes_for(p.candidate_count, physical);
+    return memo_bytes_for(p.candidate_count, empty_candidates(p));
 }
 
 }  // namespace kadrelo

@@ -60,17 +60,18 @@ class Memo {
     // to others, up to the table as mapped.
     static constexpr std::size_t START_BYTES = std::size_t{4} << 20;
 
-    // Maps its memory once, here, as the largest power of two of buckets that
-    // fits in `bytes` and that the system grants; pages are taken as the
-    // search reaches them. Each problem starts with `start_bytes` of it.
+    // Maps its memory once, here: `bytes` is all that the memo and its
+    // proof-number table may take. Each table is a power of two of buckets
+    // that the system grants; pages are taken as the search reaches them.
+    // Each problem starts with `start_bytes` of the memo's table.
     explicit Memo(std::size_t bytes, std::size_t start_bytes = START_BYTES);
     ~Memo();
     Memo(const Memo&) = delete;
     Memo& operator=(const Memo&) = delete;
 
     // Forgets every entry, in effect. Called once, before the search of a
-    // problem of `empty_candidates` starts, which sizes the proof-number
-    // search's table.
+    // problem of `empty_candidates` starts: the proof-number table may grow
+    // to that problem's share, and the memo's table to the rest of the bytes.
     void prepare(int empty_candidates);
 
     // The proof-number search's table, of the same problem.
@@ -147,6 +148,11 @@ class Memo {
     std::size_t table_bytes() const { return table_bytes_; }
     // The part of it in use now: the search reaches no other.
     std::size_t used_bytes() const { return (growth_.mask() + 1) * WAYS * sizeof(Entry); }
+    // The most that the memo's table and the proof-number table together may
+    // grow to in the problem prepared.
+    std::size_t limit_bytes() const {
+        return growth_.limit() * WAYS * sizeof(Entry) + proof_table_.limit_bytes();
+    }
 
   private:
     // Plain words in memory straight from the system (zero, so empty), read
@@ -219,8 +225,10 @@ class Memo {
     std::size_t table_bytes_;
     // Of the problem being searched, below 2^GENERATION_BITS; a fresh table holds none.
     std::uint16_t generation_ = 0;
-    std::size_t bucket_limit_;  // buckets mapped
-    std::size_t start_mask_;
+    std::size_t bucket_limit_;   // buckets mapped
+    std::size_t budget_bytes_;   // for this table and the proof-number table
+    std::size_t start_buckets_;  // what each problem starts with, at most
+    std::size_t start_mask_;     // of the problem prepared
     TableGrowth growth_;
     std::size_t buckets_touched_ = 0;  // the most in use since the table was last cleared
     ProofTable proof_table_;
@@ -235,15 +243,17 @@ constexpr std::size_t PROOF_TABLE_MAX_BYTES = std::size_t{512} << 20;
 constexpr int PROOF_TABLE_FULL_FROM = 17;
 std::size_t proof_table_bytes_for(int empty_candidates);
 
-// The most memory the memo may take for a problem, from its number of
-// candidates; a table that big is mapped, but a problem takes only as much of
-// it as the table grows to.
+// The most memory the memo's table may take for a problem, from its number
+// of candidates; a table that big is mapped, but a problem takes only as much
+// of it as the table grows to.
 constexpr std::size_t MEMO_MAX_BYTES = std::size_t{1} << 30;
 // The bits of a key that choose a bucket reach every bucket of the largest
 // table.
 static_assert((std::size_t{1} << 32) * 128 > MEMO_MAX_BYTES && KEY_INDEX_BITS == 0xffffffffULL);
+// What a problem's memo can use, its proof-number table's share included;
+// the program bounds it by the machine's memory.
 std::size_t memo_bytes_for(const Position& p);
-// The same from the number of candidates and the machine's memory.
-std::size_t memo_bytes_for(int candidates, std::size_t physical_bytes);
+// The same from the numbers of candidates and of empty candidates.
+std::size_t memo_bytes_for(int candidates, int empty_candidates);
 
 }  // namespace kadrelo

@@ -52,6 +52,10 @@ class ProofTable {
     static constexpr std::size_t START_BYTES = std::size_t{4} << 20;
     // The bytes the current problem's table has grown to.
     std::size_t used_bytes() const { return (growth_.mask() + 1) * WAYS * sizeof(Entry); }
+    // The most it may grow to in the current problem.
+    std::size_t limit_bytes() const { return growth_.limit() * WAYS * sizeof(Entry); }
+    // The size of the table as mapped.
+    std::size_t table_bytes() const { return bucket_limit_ * WAYS * sizeof(Entry); }
 
     void prefetch(const BoardKey& key, Value at) const {
         __builtin_prefetch(bucket(mixed(key, at).a));

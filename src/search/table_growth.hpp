@@ -16,6 +16,8 @@ class TableGrowth {
   public:
     // The buckets in use, less one.
     std::size_t mask() const { return mask_.load(std::memory_order_relaxed); }
+    // The most buckets it may grow to.
+    std::size_t limit() const { return limit_; }
 
     // Before a problem, with no search running: the table starts with
     // `start_buckets` and may grow to `limit_buckets`, both powers of two.

@@ -155,7 +155,8 @@ Analyser::Analyser(const Grid& grid, std::size_t memo_bytes)
     : start_(std::make_unique<Position>()) {
     fill_position(*start_, grid);
     facts_ = std::make_unique<ProblemFacts>(*start_);
-    if (memo_bytes == MEMO_SIZED_TO_PROBLEM) memo_bytes = memo_bytes_for(*start_);
+    if (memo_bytes == MEMO_SIZED_TO_PROBLEM)
+        memo_bytes = memo_sized_to_problem(memo_bytes_for(*start_));
     if (memo_bytes > 0) {
         memo_ = std::make_unique<Memo>(memo_bytes);
         memo_->prepare(facts_->empties);

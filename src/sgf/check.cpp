@@ -16,6 +16,7 @@
 #include <set>
 #include <thread>
 
+#include "app/settings.hpp"
 #include "sgf/book_claims.hpp"
 #include "sgf/check_engine.hpp"
 #include "sgf/check_judge.hpp"

@@ -27,8 +27,4 @@ Solution solve_for_check(const Grid& grid, const CheckLimits& limits);
 // none, since only a search with a memo can be stopped.
 std::size_t memo_for_check(const Grid& grid, const CheckLimits& limits);
 
-// The memory this process may still take: the machine's available memory,
-// within the cgroup's limit where there is one.
-std::size_t memory_available();
-
 }  // namespace kadrelo::sgf

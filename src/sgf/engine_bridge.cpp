@@ -129,8 +129,9 @@ struct Solver {
     Solver(const Grid& grid, std::size_t memo_bytes, const SolveControl& control)
         : problem(position_of(grid)), facts(*problem), watchdog(control.deadline, control.cancel) {
         if (memo_bytes == MEMO_SIZED_TO_PROBLEM)
-            memo_bytes = std::max(Memo::START_BYTES,
-                                  memo_bytes_for(*problem) / std::max(1, control.memo_share));
+            memo_bytes =
+                std::max(Memo::START_BYTES, memo_sized_to_problem(memo_bytes_for(*problem)) /
+                                                std::max(1, control.memo_share));
         if (memo_bytes > 0) memo.emplace(memo_bytes);
         shared.memo = memo ? &*memo : nullptr;
         root = std::make_unique<StepSearch>(*problem, facts, shared, &watchdog.stop);
@@ -196,6 +197,10 @@ std::optional<Grid> load_kadrelo_problem(const std::string& path, std::string& w
             break;
     }
     return grid_of(s);
+}
+
+std::size_t memo_sized_to_problem(std::size_t need) {
+    return memo_budget(RunSettings{}, need, memory_available());
 }
 
 bool kadrelo_settings(int& threads, std::size_t& memo_bytes, std::string& error) {

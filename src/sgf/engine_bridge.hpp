@@ -80,6 +80,10 @@ RootValues solve_root(const Grid& grid, int threads, std::size_t memo_bytes,
 Solution solve_grid(const Grid& grid, int threads, std::size_t memo_bytes,
                     const SolveControl& control = {});
 
+// The memo that kadrelo gives a problem that needs `need` bytes (memo_bytes_for)
+// within the memory this process may take, for one thread.
+std::size_t memo_sized_to_problem(std::size_t need);
+
 // kadrelo's own settings: the processors this process may use, and
 // KADRELO_THREADS and KADRELO_MEMO_MB; false with a message when one is bad.
 bool kadrelo_settings(int& threads, std::size_t& memo_bytes, std::string& error);

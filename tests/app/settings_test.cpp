@@ -5,10 +5,15 @@
 #include <gtest/gtest.h>
 #include <sched.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
+#include "core/position.hpp"
+#include "search/memo.hpp"
+#include "search/searcher.hpp"
 #include "support/temp_folder.hpp"
 
 namespace kadrelo::test {
@@ -119,6 +124,75 @@ TEST(CgroupCpuLimit, SmallestQuotaAlongThePathRoundedUp) {
     const std::string container = "50 40 0:39 /pod/box /sys/fs/cgroup rw - cgroup2 cgroup2 rw\n";
     tree.file("/sys/fs/cgroup/inner/cpu.max", "300000 100000\n");
     EXPECT_EQ(cgroup_cpu_limit(container, "0::/pod/box/inner\n", tree.prefix()), 3);
+}
+
+TEST(CgroupMemoryRoom, LeastRoomAlongThePath) {
+    constexpr std::size_t MiB = std::size_t{1} << 20;
+    const CgroupTree tree;
+    // v2: the job's folder leaves 256 MiB less 56, its parent 1 GiB less
+    // 900 MiB, the root no limit.
+    tree.file("/sys/fs/cgroup/batch/job/memory.max", "268435456\n");
+    tree.file("/sys/fs/cgroup/batch/job/memory.current", "58720256\n");
+    tree.file("/sys/fs/cgroup/batch/memory.max", "1073741824\n");
+    tree.file("/sys/fs/cgroup/batch/memory.current", "943718400\n");
+    tree.file("/sys/fs/cgroup/memory.max", "max\n");
+    EXPECT_EQ(cgroup_memory_room(V2_MOUNT, "0::/batch/job\n", tree.prefix()), 124 * MiB);
+    tree.file("/sys/fs/cgroup/batch/memory.current", "0\n");
+    EXPECT_EQ(cgroup_memory_room(V2_MOUNT, "0::/batch/job\n", tree.prefix()), 200 * MiB);
+    // Over its limit: no room.
+    tree.file("/sys/fs/cgroup/full/memory.max", "1048576\n");
+    tree.file("/sys/fs/cgroup/full/memory.current", "2097152\n");
+    EXPECT_EQ(cgroup_memory_room(V2_MOUNT, "0::/full\n", tree.prefix()), 0);
+    EXPECT_EQ(cgroup_memory_room(V2_MOUNT, "0::/\n", tree.prefix()), SIZE_MAX);
+    EXPECT_EQ(cgroup_memory_room("", "0::/batch/job\n", tree.prefix()), SIZE_MAX);
+
+    // v1: the memory controller's folder; the root's "unlimited" is a number
+    // near 2^63.
+    tree.file("/sys/fs/cgroup/memory/memory.limit_in_bytes", "9223372036854771712\n");
+    tree.file("/sys/fs/cgroup/memory/memory.usage_in_bytes", "8589934592\n");
+    tree.file("/sys/fs/cgroup/memory/web/memory.limit_in_bytes", "134217728\n");
+    tree.file("/sys/fs/cgroup/memory/web/memory.usage_in_bytes", "33554432\n");
+    EXPECT_EQ(cgroup_memory_room(V1_MOUNT, "4:memory:/web\n2:cpu,cpuacct:/batch\n", tree.prefix()),
+              96 * MiB);
+    EXPECT_EQ(cgroup_memory_room(V1_MOUNT, "2:cpu,cpuacct:/web\n", tree.prefix()), SIZE_MAX);
+}
+
+TEST(MemoBudget, LeastOfTheNeedTheSettingAndTheMemory) {
+    constexpr std::size_t MiB = std::size_t{1} << 20;
+    constexpr std::size_t GiB = std::size_t{1} << 30;
+    EXPECT_EQ(mem_available("MemTotal:       24677500 kB\nMemFree:        19000000 kB\n"
+                            "MemAvailable:   22323200 kB\nBuffers:           1024 kB\n"),
+              std::size_t{22323200} << 10);
+    EXPECT_EQ(mem_available("MemTotal: 1024 kB\n"), SIZE_MAX);
+    struct Case {
+        std::optional<std::size_t> setting;
+        std::size_t need;
+        std::size_t available;
+        std::size_t expected;
+    };
+    RunSettings settings;
+    settings.threads = 1;
+    for (const Case c : {
+             Case{std::nullopt, 1536 * MiB, 20 * GiB, 1536 * MiB},  // the problem's need
+             Case{512 * MiB, 1536 * MiB, 20 * GiB, 512 * MiB},      // KADRELO_MEMO_MB
+             Case{0, 1536 * MiB, 20 * GiB, 0},                      // no memo
+             Case{4 * GiB, 5 * MiB, 20 * GiB, 5 * MiB},
+             // three quarters of what the process may take, less its search
+             Case{std::nullopt, 1536 * MiB, 256 * MiB,
+                  192 * MiB - sizeof(Position) - sizeof(Searcher)},
+             Case{1024 * MiB, 1536 * MiB, 256 * MiB,
+                  192 * MiB - sizeof(Position) - sizeof(Searcher)},
+             Case{std::nullopt, 1536 * MiB, 0, Memo::START_BYTES},  // never less than the start
+         }) {
+        settings.memo_bytes = c.setting;
+        EXPECT_EQ(memo_budget(settings, c.need, c.available), c.expected)
+            << c.need << " needed, " << c.available << " available";
+    }
+    // Each further thread's search comes out of the share.
+    settings.memo_bytes.reset();
+    settings.threads = 4;
+    EXPECT_EQ(memo_budget(settings, GiB, 256 * MiB),
+              192 * MiB - 4 * (sizeof(Position) + sizeof(Searcher)));
 }
 
 TEST(AvailableProcessors, FollowsTheAffinityMask) {

@@ -1,6 +1,7 @@
 // The program on a shared machine: the threads it starts follow the cores it
-// is given and its settings, the bytes stay the same whatever they are, and
-// output that cannot be written fails the run.
+// is given and its settings, its tables the memory it may take, the bytes
+// stay the same whatever they are, and output that cannot be written fails
+// the run.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -87,25 +88,82 @@ std::string cpu_cgroup_parent() {
     return "";
 }
 
-TEST(SharedMachine, CgroupQuotaGivesItsShare) {
-    const std::string parent = cpu_cgroup_parent();
-    if (parent.empty()) GTEST_SKIP() << "no cpu controller to make a cgroup in";
-    const fs::path group = fs::path(parent) / ("kadrelo-test-" + std::to_string(getpid()));
-    std::error_code error;
-    if (!fs::create_directory(group, error)) GTEST_SKIP() << "cannot make a cgroup here";
-    const bool v1 = fs::exists(group / "cpu.cfs_quota_us");
-    {
-        std::ofstream quota(group / (v1 ? "cpu.cfs_quota_us" : "cpu.max"));
-        quota << (v1 ? "100000" : "100000 100000");  // one processor's worth
+// A cgroup of this test's own below `parent`, removed when done; none where
+// it cannot be made.
+class TestCgroup {
+  public:
+    explicit TestCgroup(const std::string& parent) {
+        std::error_code error;
+        if (parent.empty()) return;
+        folder_ = fs::path(parent) / ("kadrelo-test-" + std::to_string(getpid()));
+        if (!fs::create_directory(folder_, error)) folder_.clear();
     }
+    ~TestCgroup() {
+        std::error_code error;
+        if (!folder_.empty()) fs::remove(folder_, error);
+    }
+    TestCgroup(const TestCgroup&) = delete;
+    TestCgroup& operator=(const TestCgroup&) = delete;
+
+    bool made() const { return !folder_.empty(); }
+    bool has(const char* name) const { return fs::exists(folder_ / name); }
+    void write(const char* name, const std::string& text) const {
+        std::ofstream(folder_ / name) << text;
+    }
+    std::string procs() const { return (folder_ / "cgroup.procs").string(); }
+
+  private:
+    fs::path folder_;
+};
+
+TEST(SharedMachine, CgroupQuotaGivesItsShare) {
+    const TestCgroup group(cpu_cgroup_parent());
+    if (!group.made()) GTEST_SKIP() << "cannot make a cgroup of the cpu controller here";
+    // One processor's worth.
+    if (group.has("cpu.cfs_quota_us"))
+        group.write("cpu.cfs_quota_us", "100000");
+    else
+        group.write("cpu.max", "100000 100000");
     const ProcessResult reference = run_kadrelo({busy_problem()});
     const ProcessResult run =
-        run_kadrelo({busy_problem()},
-                    {.cgroup_procs = (group / "cgroup.procs").string(), .watch_threads = true});
-    fs::remove(group, error);
+        run_kadrelo({busy_problem()}, {.cgroup_procs = group.procs(), .watch_threads = true});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, reference.out);
     EXPECT_EQ(run.most_threads, 1);
+}
+
+// A folder for a memory cgroup of this process's own, v1 below the cgroup it
+// is in (whose limits still hold), or v2 at the root; empty where it may not.
+std::string memory_cgroup_parent() {
+    std::ifstream self("/proc/self/cgroup");
+    for (std::string line; std::getline(self, line);) {
+        const std::size_t at = line.find(":memory:");
+        if (at == std::string::npos) continue;
+        const std::string folder = "/sys/fs/cgroup/memory" + line.substr(at + 8);
+        if (fs::exists(folder + "/memory.limit_in_bytes")) return folder;
+    }
+    std::ifstream controllers("/sys/fs/cgroup/cgroup.subtree_control");
+    std::string word;
+    while (controllers >> word)
+        if (word == "memory") return "/sys/fs/cgroup";
+    return "";
+}
+
+// The tables take what the cgroup leaves: a problem whose tables grow to
+// about 140 MiB finishes within 64 MiB, with the same bytes (it used to be
+// killed there).
+TEST(SharedMachine, CgroupMemoryLimitBoundsTheTables) {
+    const TestCgroup group(memory_cgroup_parent());
+    if (!group.made()) GTEST_SKIP() << "cannot make a cgroup of the memory controller here";
+    const std::string limit = std::to_string(std::size_t{64} << 20);
+    group.write(group.has("memory.limit_in_bytes") ? "memory.limit_in_bytes" : "memory.max", limit);
+    const std::string problem =
+        std::string(KADRELO_SOURCE_DIR) + "/bench/problems/live18_corner_room.txt";
+    const ProcessResult reference = run_kadrelo({problem});
+    const ProcessResult run = run_kadrelo({problem}, {.cgroup_procs = group.procs()});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, reference.out);
 }
 
 TEST(SharedMachine, OutputThatCannotBeWrittenFailsTheRun) {

@@ -207,27 +207,50 @@ TEST(MemoSize, GrowsWithTheCandidatesWithinItsBounds) {
     constexpr std::size_t GiB = std::size_t{1} << 30;
     struct Case {
         int candidates;
-        std::size_t physical;
+        int empty;
         std::size_t expected;
     };
     for (const Case c : {
-             Case{1, 16 * GiB, Memo::START_BYTES},  // a small problem: the table it starts with
-             Case{6, 16 * GiB, Memo::START_BYTES},
-             Case{11, 16 * GiB, 708588 * 1024},  // 4 KiB for each of 3^11 boards
-             Case{12, 16 * GiB, MEMO_MAX_BYTES}, Case{169, 16 * GiB, MEMO_MAX_BYTES},
-             Case{169, 2 * GiB, 256 * MiB},    // an eighth of the machine's memory
-             Case{169, 0, Memo::START_BYTES},  // never less than the start
+             // a small problem: the table it starts with, and a small share
+             // for the proof-number table
+             Case{1, 1, Memo::START_BYTES + proof_table_bytes_for(1)},
+             Case{6, 6, Memo::START_BYTES + proof_table_bytes_for(6)},
+             Case{11, 11, 708588 * 1024 + 8 * MiB},  // 4 KiB for each of 3^11 boards
+             Case{12, 10, MEMO_MAX_BYTES + 4 * MiB},
+             Case{169, 169, MEMO_MAX_BYTES + PROOF_TABLE_MAX_BYTES},
          })
-        EXPECT_EQ(memo_bytes_for(c.candidates, c.physical), c.expected) << c.candidates;
-    static_assert(MEMO_MAX_BYTES > 128 * MiB && MEMO_MAX_BYTES < 2 * GiB);
+        EXPECT_EQ(memo_bytes_for(c.candidates, c.empty), c.expected) << c.candidates;
+    static_assert(MEMO_MAX_BYTES + PROOF_TABLE_MAX_BYTES < 2 * GiB);
     std::size_t before = 0;
     for (int candidates = 0; candidates <= CANDIDATE_CAPACITY; ++candidates) {
-        const std::size_t bytes = memo_bytes_for(candidates, 64 * GiB);
+        const std::size_t bytes = memo_bytes_for(candidates, candidates);
         EXPECT_GE(bytes, before) << candidates;
         before = bytes;
     }
-    // A bundled example: four candidates.
-    EXPECT_EQ(memo_bytes_for(*position({"x+", "++", "+o"}, make_point(1, 1))), Memo::START_BYTES);
+    // A bundled example: four empty candidates.
+    EXPECT_EQ(memo_bytes_for(*position({"x+", "++", "+o"}, make_point(1, 1))),
+              Memo::START_BYTES + proof_table_bytes_for(4));
+}
+
+// Whatever the bytes a memo is given, its table and the proof-number table
+// of the problem prepared stay within them; given a large problem's need,
+// each may grow to the most it ever takes.
+TEST(MemoSize, BothTablesGrowWithinTheBytesGiven) {
+    constexpr std::size_t MiB = std::size_t{1} << 20;
+    for (const std::size_t bytes :
+         {std::size_t{1} * MiB, 5 * MiB, 100 * MiB, 255 * MiB, memo_bytes_for(169, 169)})
+        for (const int empty : {4, 13, 17, 30}) {
+            Memo memo(bytes);
+            memo.prepare(empty);
+            EXPECT_LE(memo.limit_bytes(), bytes) << bytes << " bytes, " << empty << " empty";
+            // At least half of them: the tables are powers of two.
+            EXPECT_GT(memo.limit_bytes() * 2, std::min(bytes, memo_bytes_for(169, empty)))
+                << bytes << " bytes, " << empty << " empty";
+        }
+    Memo large(memo_bytes_for(169, 17));
+    large.prepare(17);
+    EXPECT_EQ(large.limit_bytes(), MEMO_MAX_BYTES + PROOF_TABLE_MAX_BYTES);
+    EXPECT_EQ(large.proof_table().limit_bytes(), PROOF_TABLE_MAX_BYTES);
 }
 
 // In a process with room for only about 32 MiB of table more than it maps
