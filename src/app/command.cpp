@@ -38,7 +38,10 @@ int run_command(int argc, const char* const* argv, Console& out, const RunSettin
     std::optional<Memo> memo;
     const std::size_t memo_bytes =
         memo_budget(settings, memo_bytes_for(*position), memory_available());
-    if (memo_bytes > 0) memo.emplace(memo_bytes);
+    if (memo_bytes > 0) {
+        memo.emplace(memo_bytes);
+        memo->check_growth(&machine_keeps_room);
+    }
     const ProblemFacts facts(*position);
     SharedSearch shared{memo ? &*memo : nullptr};
     const auto root = std::make_unique<Searcher>(*position, facts, shared);

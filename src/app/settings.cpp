@@ -1,12 +1,12 @@
 #include "app/settings.hpp"
 
+#include <fcntl.h>
 #include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
 #include <fstream>
-#include <limits>
 #include <sstream>
 #include <string_view>
 #include <system_error>
@@ -177,14 +177,46 @@ std::size_t cgroup_memory_room(const std::string& mountinfo, const std::string& 
     return room;
 }
 
-std::size_t mem_available(const std::string& meminfo) {
-    std::istringstream lines(meminfo);
-    for (std::string name; lines >> name;) {
+namespace {
+
+// A field of /proc/meminfo ("MemAvailable:   22323200 kB") in bytes, or
+// NO_LIMIT; allocates nothing.
+std::size_t meminfo_bytes(std::string_view text, std::string_view field) {
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = std::min(text.find('\n', at), text.size());
+        std::string_view line = text.substr(at, end - at);
+        at = end + 1;
+        if (!line.starts_with(field) || line.substr(field.size(), 1) != ":") continue;
+        line.remove_prefix(field.size() + 1);
+        while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
         std::size_t kib = 0;
-        if (name == "MemAvailable:" && lines >> kib) return kib << 10;
-        lines.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+        const auto [rest, error] = std::from_chars(line.data(), line.data() + line.size(), kib);
+        if (error == std::errc() && rest != line.data()) return kib << 10;
     }
     return NO_LIMIT;
+}
+
+}  // namespace
+
+std::size_t mem_available(std::string_view meminfo) {
+    return meminfo_bytes(meminfo, "MemAvailable");
+}
+
+bool keeps_room(std::string_view meminfo, std::size_t added_bytes) {
+    const std::size_t total = meminfo_bytes(meminfo, "MemTotal");
+    const std::size_t available = meminfo_bytes(meminfo, "MemAvailable");
+    if (total == NO_LIMIT || available == NO_LIMIT) return true;
+    return available >= added_bytes && available - added_bytes >= total / 4;
+}
+
+bool machine_keeps_room(std::size_t added_bytes) {
+    // The fields wanted are the first lines of the file.
+    char text[4096];
+    const int file = open("/proc/meminfo", O_RDONLY | O_CLOEXEC);
+    if (file < 0) return true;
+    const ssize_t length = read(file, text, sizeof text);
+    close(file);
+    return length <= 0 || keeps_room({text, static_cast<std::size_t>(length)}, added_bytes);
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace kadrelo {
 
@@ -42,7 +43,15 @@ std::size_t cgroup_memory_room(const std::string& mountinfo, const std::string& 
                                const std::string& prefix = "");
 
 // The MemAvailable of /proc/meminfo as read, in bytes; SIZE_MAX when missing.
-std::size_t mem_available(const std::string& meminfo);
+std::size_t mem_available(std::string_view meminfo);
+
+// Whether the machine keeps a quarter of its memory available once a table
+// has grown by `added_bytes` (MemAvailable and MemTotal of /proc/meminfo,
+// read now; true where they cannot be read): the memo's growth check, for
+// processes side by side that were not given their share. Allocates nothing.
+bool machine_keeps_room(std::size_t added_bytes);
+// The same from the text of /proc/meminfo.
+bool keeps_room(std::string_view meminfo, std::size_t added_bytes);
 
 // The bytes of a problem's memo, its proof-number table included: what the
 // problem can use (`need`, memo_bytes_for), within KADRELO_MEMO_MB where it

@@ -74,6 +74,13 @@ class Memo {
     // to that problem's share, and the memo's table to the rest of the bytes.
     void prepare(int empty_candidates);
 
+    // Each doubling of either table is first put to `check`, which can tell
+    // what the machine has left (see TableGrowth).
+    void check_growth(GrowthCheck check) {
+        growth_.check_growth(check, WAYS * sizeof(Entry));
+        proof_table_.check_growth(check);
+    }
+
     // The proof-number search's table, of the same problem.
     ProofTable& proof_table() { return proof_table_; }
 

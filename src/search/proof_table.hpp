@@ -54,6 +54,8 @@ class ProofTable {
     std::size_t used_bytes() const { return (growth_.mask() + 1) * WAYS * sizeof(Entry); }
     // The most it may grow to in the current problem.
     std::size_t limit_bytes() const { return growth_.limit() * WAYS * sizeof(Entry); }
+    // Each doubling is first put to `check` (see TableGrowth).
+    void check_growth(GrowthCheck check) { growth_.check_growth(check, WAYS * sizeof(Entry)); }
     // The size of the table as mapped.
     std::size_t table_bytes() const { return bucket_limit_ * WAYS * sizeof(Entry); }
 

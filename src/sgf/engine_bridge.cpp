@@ -132,7 +132,10 @@ struct Solver {
             memo_bytes =
                 std::max(Memo::START_BYTES, memo_sized_to_problem(memo_bytes_for(*problem)) /
                                                 std::max(1, control.memo_share));
-        if (memo_bytes > 0) memo.emplace(memo_bytes);
+        if (memo_bytes > 0) {
+            memo.emplace(memo_bytes);
+            memo->check_growth(&machine_keeps_room);
+        }
         shared.memo = memo ? &*memo : nullptr;
         root = std::make_unique<StepSearch>(*problem, facts, shared, &watchdog.stop);
     }

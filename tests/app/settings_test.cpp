@@ -164,6 +164,12 @@ TEST(MemoBudget, LeastOfTheNeedTheSettingAndTheMemory) {
                             "MemAvailable:   22323200 kB\nBuffers:           1024 kB\n"),
               std::size_t{22323200} << 10);
     EXPECT_EQ(mem_available("MemTotal: 1024 kB\n"), SIZE_MAX);
+    // A table grows while a quarter of the machine stays available.
+    const char* const meminfo = "MemTotal:        8388608 kB\nMemAvailable:    3145728 kB\n";
+    EXPECT_TRUE(keeps_room(meminfo, GiB));
+    EXPECT_FALSE(keeps_room(meminfo, GiB + MiB));
+    EXPECT_FALSE(keeps_room(meminfo, 4 * GiB));
+    EXPECT_TRUE(keeps_room("MemTotal:        8388608 kB\n", 4 * GiB));  // nothing to go by
     struct Case {
         std::optional<std::size_t> setting;
         std::size_t need;

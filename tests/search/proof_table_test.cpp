@@ -96,5 +96,37 @@ TEST(ProofTableShare, GrowsAsEntriesGiveWayUpToTheProblemsShare) {
     EXPECT_EQ(table.used_bytes(), ProofTable::START_BYTES);
 }
 
+// A doubling that the machine's check refuses is not made, and the table asks
+// no more for the rest of the problem.
+TEST(ProofTableShare, GrowsOnlyWhileTheCheckGrantsIt) {
+    constexpr std::size_t MiB = std::size_t{1} << 20;
+    static int asked = 0;
+    struct Case {
+        GrowthCheck check;
+        std::size_t expected;
+        int asked;
+    };
+    const GrowthCheck up_to_8_mib = [](std::size_t added) {
+        ++asked;
+        return added <= 4 * MiB;
+    };
+    const GrowthCheck never = [](std::size_t) {
+        ++asked;
+        return false;
+    };
+    for (const Case c : {Case{up_to_8_mib, 8 * MiB, 2}, Case{never, ProofTable::START_BYTES, 1}}) {
+        ProofTable table{64 * MiB};
+        table.check_growth(c.check);
+        table.prepare(64 * MiB);
+        asked = 0;
+        for (std::uint64_t i = 1; i != 3'000'000; ++i) {
+            const std::uint64_t a = i * 0x9e3779b97f4a7c15ULL;
+            table.put({a, ~a}, 1, {1, 1, 0});
+        }
+        EXPECT_EQ(table.used_bytes(), c.expected);
+        EXPECT_EQ(asked, c.asked);
+    }
+}
+
 }  // namespace
 }  // namespace kadrelo::test
