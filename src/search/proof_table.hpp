@@ -56,8 +56,6 @@ class ProofTable {
     std::size_t limit_bytes() const { return growth_.limit() * WAYS * sizeof(Entry); }
     // Each doubling is first put to `check` (see TableGrowth).
     void check_growth(GrowthCheck check) { growth_.check_growth(check, WAYS * sizeof(Entry)); }
-    // The size of the table as mapped.
-    std::size_t table_bytes() const { return bucket_limit_ * WAYS * sizeof(Entry); }
 
     void prefetch(const BoardKey& key, Value at) const {
         __builtin_prefetch(bucket(mixed(key, at).a));
