@@ -19,9 +19,10 @@
 // --repeat=N  solve each problem N times and report the fastest run
 // --memo=M    off: plain search (the signature), on: with the transposition
 //             memo, both (the default): one row for each, off first
-// --memo-mib=N a memo of at most N MiB for every problem, instead of the
-//             size that kadrelo picks for each (the last column: how much of
-//             it the problem came to use)
+// --memo-mib=N a memo of at most N MiB for every problem, its proof-number
+//             table included, instead of the size that kadrelo picks for
+//             each (the last column: how much of the memo's table the
+//             problem came to use)
 // --guided=G  with the memo, the guided search (on, the default), the plain
 //             order everywhere (off, shown as "on/u"), or one row for each
 // --thresholds=T with the memo, the threshold search (on, the default), every
