@@ -94,7 +94,8 @@ bool held_to_limit(Searcher& t, bool attacker_to_move, const NodeParams& node, b
         may_stall = may_stall && may_reach(points, target, empties, stones);
         const int room = points.open_liberties + std::max(0, empties - (stones - 1));
         if (!may_stall && room < SAFE_LIBERTIES &&
-            !may_have_sure_eyes<target>(t.position, t.facts.candidate, SAFE_LIBERTIES - room))
+            !may_have_sure_eyes<target>(t.position, t.facts.candidate, t.facts.eye_sites,
+                                        SAFE_LIBERTIES - room))
             return false;
     }
     const MarkedLiberties<target> liberties(t.position, t.facts.candidate);
@@ -129,8 +130,9 @@ template <Cell Attacker>
 bool attacker_starved(Searcher& t, std::int16_t depth) {
     const StallPoints& points = t.facts.stall;
     return points.open_liberties < SAFE_LIBERTIES &&
-           outlasts_the_other_side<opponent_of(Attacker)>(
-               t.position, t.facts.candidate, points.open_liberties, DEPTH_LIMIT - depth);
+           outlasts_the_other_side<opponent_of(Attacker)>(t.position, t.facts.candidate,
+                                                          t.facts.eye_sites, points.open_liberties,
+                                                          DEPTH_LIMIT - depth);
 }
 
 // Where the attacker runs out of stones, every line ends on the target's

@@ -34,15 +34,44 @@ inline int worst_diagonal_weight(const Cell* b, Point e, const CandidateMap& can
     return weight;
 }
 
+// The candidates that can ever have stones of a colour or EDGE on all four
+// sides, per colour ([colour - 1]), in candidate order: a neighbour off the
+// candidates that holds no stone of that colour never comes to, since stones
+// go on candidates only. The scans for sure eyes look at these alone.
+struct EyeSites {
+    std::array<std::array<Point, CANDIDATE_CAPACITY>, 2> list{};
+    std::array<int, 2> count{};
+};
+
+inline EyeSites find_eye_sites(const Position& s, const CandidateMap& candidate) {
+    EyeSites sites;
+    const auto& b = s.board;
+    for (std::uint16_t i = 0; i != s.candidate_count; ++i) {
+        const Point q = s.candidates[i];
+        for (const Cell colour : {BLACK, WHITE}) {
+            bool site = true;
+            for (const int side : NEIGHBOURS) {
+                const int n = q + side;
+                site = site && (candidate[n] || b[n] == EDGE || b[n] == colour);
+            }
+            if (site) sites.list[colour - 1][sites.count[colour - 1]++] = q;
+        }
+    }
+    return sites;
+}
+
 // Whether `needed` empty candidates could be sure eyes of a group of Colour
 // (see MarkedLiberties): each with Colour's stones or EDGE on its four
 // sides, and diagonals that weigh no more than FALSE_EYE_THRESHOLD where
-// every stone of Colour on them counts as the group's.
+// every stone of Colour on them counts as the group's. Only the eye sites
+// can be.
 template <Cell Colour>
-inline bool may_have_sure_eyes(const Position& s, const CandidateMap& candidate, int needed) {
+inline bool may_have_sure_eyes(const Position& s, const CandidateMap& candidate,
+                               const EyeSites& sites, int needed) {
     const auto& b = s.board;
-    for (std::uint16_t i = 0; i != s.candidate_count && needed > 0; ++i) {
-        const Point q = s.candidates[i];
+    const auto& list = sites.list[Colour - 1];
+    for (int i = 0; i != sites.count[Colour - 1] && needed > 0; ++i) {
+        const Point q = list[i];
         if (b[q] != EMPTY || (b[q + UP] & Colour) == 0 || (b[q + RIGHT] & Colour) == 0 ||
             (b[q + DOWN] & Colour) == 0 || (b[q + LEFT] & Colour) == 0)
             continue;
@@ -169,11 +198,11 @@ inline int most_stones_against(Position& s, const CandidateMap& candidate) {
 // fewer than SAFE_LIBERTIES, the sure eyes it needs are counted first, and
 // before that the empty candidates, without a walk.
 template <Cell Colour>
-inline bool outlasts_the_other_side(Position& s, const CandidateMap& candidate, int open_liberties,
-                                    int stones) {
+inline bool outlasts_the_other_side(Position& s, const CandidateMap& candidate,
+                                    const EyeSites& sites, int open_liberties, int stones) {
     if (empty_candidates(s) >= stones) return false;
     if (open_liberties < SAFE_LIBERTIES &&
-        !may_have_sure_eyes<Colour>(s, candidate, SAFE_LIBERTIES - open_liberties))
+        !may_have_sure_eyes<Colour>(s, candidate, sites, SAFE_LIBERTIES - open_liberties))
         return false;
     const int most = most_stones_against<Colour>(s, candidate);
     return most >= 0 && most < stones;

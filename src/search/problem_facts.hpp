@@ -4,19 +4,23 @@
 #pragma once
 
 #include "core/position.hpp"
+#include "search/liberty_bounds.hpp"
 #include "search/stall_points.hpp"
 
 namespace kadrelo {
 
 struct ProblemFacts {
     explicit ProblemFacts(const Position& problem)
-        : candidate(candidate_map(problem)), empties(empty_candidates(problem)) {
+        : candidate(candidate_map(problem)),
+          empties(empty_candidates(problem)),
+          eye_sites(find_eye_sites(problem, candidate)) {
         find_stall_points(problem, candidate, stall);
     }
 
     CandidateMap candidate;
     // The empty candidates of the problem's position.
     int empties;
+    EyeSites eye_sites;
     StallPoints stall;
 };
 

@@ -219,6 +219,13 @@ ProofNumbers prove(Searcher& t, const NodeParams& node, const MemoKey& key, Valu
         std::uint16_t top;
         ~Pop() { t.proof_path.top = top; }
     } pop{t, t.proof_path.top};
+    // Each child's proof-table entry starts loading as soon as its key is
+    // known, the quiet ones' and the pass's while the moves are still being
+    // classified, so that the finds below wait as little as they can.
+    const NodeParams pass_node = after_pass(node);
+    const MemoKey pass_key = key_of(t, opponent_of(colour), pass_node);
+    table.prefetch(pass_key, at);
+    const MemoKey quiet = quiet_part(colour, static_cast<std::int16_t>(node.depth + 1), node.cap);
     int count = 0;
     const int ko_count = visit_legal_moves<colour>(t, [&](Point p, MoveClass move_class) {
         ProofChild& c = children[count++];
@@ -226,8 +233,21 @@ ProofNumbers prove(Searcher& t, const NodeParams& node, const MemoKey& key, Valu
         c.order_score = order_score_of(t.position, p, move_class);
         c.rank = guided_rank<colour>(t.cut_history, p, c.order_score, hint);
         c.quiet = move_class == MOVE_NORMAL && beside_no_opponent<colour>(t.position, p);
+        if (c.quiet) {
+            c.key = quiet_child_key(t.board_key, quiet, p, colour);
+            table.prefetch(c.key, at);
+        }
     });
     t.proof_path.top = static_cast<std::uint16_t>(t.proof_path.top + count + 1);
+    for (int i = 0; i != count; ++i) {
+        ProofChild& c = children[i];
+        c.node = child_of<colour>(node, c.order_score, ko_count);
+        if (c.quiet) continue;
+        const MemoKey keys = play_keyed<colour>(t, c.move);
+        c.key = key_of(t, opponent_of(colour), c.node);
+        undo_keyed<colour>(t, keys);
+        table.prefetch(c.key, at);
+    }
     // In the guided order.
     for (int i = 1; i < count; ++i) {
         const ProofChild c = children[i];
@@ -235,24 +255,11 @@ ProofNumbers prove(Searcher& t, const NodeParams& node, const MemoKey& key, Valu
         for (; j > 0 && children[j - 1].rank < c.rank; --j) children[j] = children[j - 1];
         children[j] = c;
     }
-    const MemoKey quiet = quiet_part(colour, static_cast<std::int16_t>(node.depth + 1), node.cap);
-    for (int i = 0; i != count; ++i) {
-        ProofChild& c = children[i];
-        c.node = child_of<colour>(node, c.order_score, ko_count);
-        if (c.quiet) {
-            c.key = quiet_child_key(t.board_key, quiet, c.move, colour);
-        } else {
-            const MemoKey keys = play_keyed<colour>(t, c.move);
-            c.key = key_of(t, opponent_of(colour), c.node);
-            undo_keyed<colour>(t, keys);
-        }
-        table.prefetch(c.key, at);
-    }
     ProofChild& pass = children[count++];
     pass = {};
     pass.move = PASS_MOVE;
-    pass.node = after_pass(node);
-    pass.key = key_of(t, opponent_of(colour), pass.node);
+    pass.node = pass_node;
+    pass.key = pass_key;
     if (hint == PASS_MOVE) std::rotate(children, children + count - 1, children + count);
 
     // Step 6. The children's numbers: from the proof table, or guessed.
@@ -307,6 +314,9 @@ ProofNumbers prove(Searcher& t, const NodeParams& node, const MemoKey& key, Valu
                                free.number < (black ? proof_limit : disproof_limit);
         const Nearest& chosen = take_free ? free : all;
         ProofChild& c = children[chosen.index];
+        // Its memo entry, which it probes first thing on a second visit,
+        // loads while the move is played.
+        t.memo()->prefetch(c.key);
         const std::uint32_t next =
             chosen.second >= PROOF_INFINITE
                 ? PROOF_INFINITE

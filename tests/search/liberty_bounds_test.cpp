@@ -170,16 +170,41 @@ TEST(MarkedLiberties, GeneratedPositionsKeepTheFloor) {
                 // What the search reads before it walks: room off the candidates
                 // and beyond the stones, or points that could be sure eyes.
                 const int room = facts.stall.open_liberties + std::max(0, empty_candidates(s) - k);
-                EXPECT_TRUE(
-                    room >= SAFE_LIBERTIES ||
-                    (own == BLACK
-                         ? may_have_sure_eyes<BLACK>(s, facts.candidate, SAFE_LIBERTIES - room)
-                         : may_have_sure_eyes<WHITE>(s, facts.candidate, SAFE_LIBERTIES - room)));
+                EXPECT_TRUE(room >= SAFE_LIBERTIES ||
+                            (own == BLACK
+                                 ? may_have_sure_eyes<BLACK>(s, facts.candidate, facts.eye_sites,
+                                                             SAFE_LIBERTIES - room)
+                                 : may_have_sure_eyes<WHITE>(s, facts.candidate, facts.eye_sites,
+                                                             SAFE_LIBERTIES - room)));
                 held += k > 0;
                 break;
             }
         });
     EXPECT_GT(held, 100);
+}
+
+// The eye sites leave out no candidate that could be a sure eye: on
+// generated positions after a few moves, where the problem's stones off the
+// candidates may have been taken, every empty candidate with stones of the
+// colour or EDGE on its four sides is a site of that colour.
+TEST(MarkedLiberties, EyeSitesHoldEveryEyeShape) {
+    int shapes = 0;
+    on_generated_regions(
+        31, 4000, 3, 3, {10, 13, 19}, false, [&](Position& s, Cell, const ProblemFacts& facts) {
+            for (const Cell colour : {BLACK, WHITE}) {
+                const auto& list = facts.eye_sites.list[colour - 1];
+                const auto end = list.begin() + facts.eye_sites.count[colour - 1];
+                for (std::uint16_t i = 0; i != s.candidate_count; ++i) {
+                    const Point q = s.candidates[i];
+                    bool shape = s.board[q] == EMPTY;
+                    for (const int side : NEIGHBOURS) shape = shape && (s.board[q + side] & colour);
+                    if (!shape) continue;
+                    ++shapes;
+                    EXPECT_NE(std::find(list.begin(), end, q), end) << "point " << q;
+                }
+            }
+        });
+    EXPECT_GT(shapes, 100);
 }
 
 // Where the count says the target stays safe, the claim played out on
@@ -202,10 +227,11 @@ TEST(MarkedLiberties, GeneratedGroupsOutlastTheOtherSide) {
             EXPECT_GE(run, 0);
             EXPECT_LE(run, most);
             // Nor does the search's test claim a run that can be played.
-            EXPECT_FALSE(own == BLACK ? outlasts_the_other_side<BLACK>(
-                                            s, facts.candidate, facts.stall.open_liberties, run)
-                                      : outlasts_the_other_side<WHITE>(
-                                            s, facts.candidate, facts.stall.open_liberties, run));
+            EXPECT_FALSE(own == BLACK
+                             ? outlasts_the_other_side<BLACK>(s, facts.candidate, facts.eye_sites,
+                                                              facts.stall.open_liberties, run)
+                             : outlasts_the_other_side<WHITE>(s, facts.candidate, facts.eye_sites,
+                                                              facts.stall.open_liberties, run));
             ++held;
         });
     EXPECT_GT(held, 200);
