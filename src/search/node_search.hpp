@@ -27,9 +27,23 @@
 
 namespace kadrelo {
 
+// The board's keys as the memo takes them: each side region in the first
+// state of its class.
+inline BoardKey memo_board_key(const Searcher& t) {
+    return t.facts.regions.canonical(t.position, t.board_key);
+}
+
 // The key of a node on the thread's board.
 inline MemoKey key_of(const Searcher& t, Cell to_move, const NodeParams& node) {
-    return node_key(t.position, t.board_key, t.facts.candidate, to_move, node);
+    return node_key(t.position, memo_board_key(t), t.facts.regions.contested, to_move, node);
+}
+
+// The key of the child that a move of Colour at p, which removes nothing,
+// leads to; `board` is memo_board_key(t).
+template <Cell Colour>
+inline MemoKey quiet_child_of(const Searcher& t, const BoardKey& board, const MemoKey& part,
+                              Point p) {
+    return quiet_key(t.facts.regions.after_quiet(t.position, board, p, Colour), part);
 }
 
 // The static judgement, counted.

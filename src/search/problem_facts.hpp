@@ -4,13 +4,16 @@
 #pragma once
 
 #include "core/position.hpp"
+#include "search/side_regions.hpp"
 #include "search/stall_points.hpp"
 
 namespace kadrelo {
 
 struct ProblemFacts {
     explicit ProblemFacts(const Position& problem)
-        : candidate(candidate_map(problem)), empties(empty_candidates(problem)) {
+        : candidate(candidate_map(problem)),
+          empties(empty_candidates(problem)),
+          regions(find_side_regions(problem, candidate)) {
         find_stall_points(problem, candidate, stall);
     }
 
@@ -18,6 +21,7 @@ struct ProblemFacts {
     // The empty candidates of the problem's position.
     int empties;
     StallPoints stall;
+    SideRegions regions;
 };
 
 }  // namespace kadrelo

@@ -1,0 +1,182 @@
+#include "search/side_regions.hpp"
+
+#include <algorithm>
+#include <map>
+#include <memory>
+
+#include "rules/move_classification.hpp"
+#include "rules/play_undo.hpp"
+
+namespace kadrelo {
+namespace {
+
+constexpr std::array<int, 8> AROUND = {UP,   UP_RIGHT,  RIGHT, DOWN_RIGHT,
+                                       DOWN, DOWN_LEFT, LEFT,  UP_LEFT};
+
+// The stones whose groups have two liberties or more off the candidates.
+std::array<bool, BOARD_STORE_CELLS> fixed_stones(const Position& s, const CandidateMap& candidate) {
+    const auto& b = s.board;
+    std::array<bool, BOARD_STORE_CELLS> fixed{};
+    std::array<bool, BOARD_STORE_CELLS> seen{};
+    for (Point p = FIRST_PLAYING_POINT; p <= LAST_PLAYING_POINT; ++p) {
+        if ((b[p] != BLACK && b[p] != WHITE) || seen[p]) continue;
+        std::vector<Point> group{p};
+        std::array<bool, BOARD_STORE_CELLS> counted{};
+        int open = 0;
+        seen[p] = true;
+        for (std::size_t i = 0; i != group.size(); ++i)
+            for (const int side : NEIGHBOURS) {
+                const auto n = static_cast<Point>(group[i] + side);
+                if (b[n] == EMPTY && !candidate[n] && !counted[n]) {
+                    counted[n] = true;
+                    ++open;
+                }
+                if (b[n] == b[p] && !seen[n]) {
+                    seen[n] = true;
+                    group.push_back(n);
+                }
+            }
+        for (const Point q : group) fixed[q] = open >= 2;
+    }
+    return fixed;
+}
+
+struct Move {
+    Cell colour;
+    std::uint32_t to;
+};
+
+// Every state's moves, or false where some state has a ko move.
+template <Cell Colour>
+bool add_moves(Position& work, const std::vector<Point>& cells, const SideRegion& region,
+               std::vector<Move>& moves) {
+    for (const Point p : cells) {
+        if (work.board[p] != EMPTY) continue;
+        const MoveClass move_class = classify_move<Colour>(work, p);
+        if (move_class == MOVE_ILLEGAL) continue;
+        if (move_class != MOVE_NORMAL) return false;
+        play_move<Colour>(work, p);
+        moves.push_back({Colour, region.state_of(work)});
+        undo_move<Colour>(work);
+    }
+    return true;
+}
+
+// The coarsest bisimulation of the region's states: blocks refined by the
+// blocks their moves of each side lead to, until no block splits.
+std::vector<int> bisimilar_classes(const std::vector<std::vector<Move>>& moves) {
+    const std::size_t states = moves.size();
+    std::vector<int> block(states, 0);
+    std::size_t blocks = 1;
+    for (;;) {
+        std::map<std::vector<int>, int> signatures;
+        std::vector<int> next(states);
+        for (std::size_t s = 0; s != states; ++s) {
+            std::vector<int> signature;
+            for (const Move& m : moves[s])
+                signature.push_back(static_cast<int>(m.colour) << 24 | block[m.to]);
+            std::sort(signature.begin(), signature.end());
+            signature.erase(std::unique(signature.begin(), signature.end()), signature.end());
+            signature.push_back(-1 - block[s]);
+            next[s] =
+                signatures.emplace(signature, static_cast<int>(signatures.size())).first->second;
+        }
+        block = std::move(next);
+        if (signatures.size() == blocks) return block;
+        blocks = signatures.size();
+    }
+}
+
+}  // namespace
+
+SideRegions find_side_regions(const Position& problem, const CandidateMap& candidate) {
+    SideRegions found;
+    found.region_of.fill(-1);
+    found.contested = candidate;
+    const auto& b = problem.board;
+    const std::array<bool, BOARD_STORE_CELLS> fixed = fixed_stones(problem, candidate);
+    const auto changes = [&](int p) {
+        return is_playing_point(p) && !fixed[p] && (candidate[p] || b[p] == BLACK || b[p] == WHITE);
+    };
+    // A target on no changing cell is left alone: nothing is shared then.
+    if (!changes(problem.target)) return found;
+
+    std::array<bool, BOARD_STORE_CELLS> seen{};
+    auto work = std::make_unique<Position>(problem);
+    work->reset_history();
+    for (Point start = FIRST_PLAYING_POINT; start <= LAST_PLAYING_POINT; ++start) {
+        if (!changes(start) || seen[start]) continue;
+        std::vector<Point> cells{start};
+        seen[start] = true;
+        for (std::size_t i = 0; i != cells.size(); ++i)
+            for (const int side : AROUND) {
+                const int n = cells[i] + side;
+                if (changes(n) && !seen[n]) {
+                    seen[n] = true;
+                    cells.push_back(static_cast<Point>(n));
+                }
+            }
+        const bool holds_target =
+            std::find(cells.begin(), cells.end(), problem.target) != cells.end();
+        const bool all_candidates =
+            std::all_of(cells.begin(), cells.end(), [&](Point p) { return candidate[p]; });
+        if (holds_target || !all_candidates ||
+            cells.size() > static_cast<std::size_t>(SIDE_REGION_CELLS_MAX) ||
+            found.regions.size() == SIDE_REGIONS_MAX)
+            continue;
+
+        SideRegion region;
+        region.cells = cells;
+        std::uint32_t states = 1;
+        for (std::size_t i = 0; i != cells.size(); ++i) states *= 3;
+        std::vector<std::vector<Move>> moves(states);
+        bool ko_free = true;
+        for (std::uint32_t state = 0; state != states && ko_free; ++state) {
+            std::uint32_t rest = state;
+            for (const Point p : cells) {
+                work->board[p] = static_cast<Cell>(rest % 3);
+                rest /= 3;
+            }
+            ko_free = add_moves<BLACK>(*work, cells, region, moves[state]) &&
+                      add_moves<WHITE>(*work, cells, region, moves[state]);
+        }
+        for (const Point p : cells) work->board[p] = b[p];
+        if (!ko_free) continue;
+
+        const std::vector<int> block = bisimilar_classes(moves);
+        // The first state of each class, and its keys.
+        std::map<int, std::uint32_t> first;
+        for (std::uint32_t state = 0; state != states; ++state) first.emplace(block[state], state);
+        if (first.size() == states) continue;
+        const auto keys_of = [&](std::uint32_t state) {
+            BoardKey key;
+            for (const Point p : cells) {
+                const auto code = static_cast<Cell>(state % 3);
+                state /= 3;
+                if (code == EMPTY) continue;
+                const BoardKey stone = stone_key(code, p);
+                key.a ^= stone.a;
+                key.b ^= stone.b;
+            }
+            return key;
+        };
+        region.class_key.resize(states);
+        region.correction.resize(states);
+        for (std::uint32_t state = 0; state != states; ++state) {
+            const BoardKey own = keys_of(state);
+            const BoardKey canonical = keys_of(first[block[state]]);
+            region.class_key[state] = canonical;
+            region.correction[state] = {own.a ^ canonical.a, own.b ^ canonical.b};
+        }
+        const auto index = static_cast<std::int8_t>(found.regions.size());
+        for (std::size_t i = 0; i != cells.size(); ++i) {
+            found.region_of[cells[i]] = index;
+            found.slot_of[cells[i]] = static_cast<std::uint8_t>(i);
+            found.contested[cells[i]] = false;
+        }
+        found.regions.push_back(std::move(region));
+    }
+    return found;
+}
+
+}  // namespace kadrelo

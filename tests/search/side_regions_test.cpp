@@ -1,0 +1,131 @@
+// Side regions: which parts of the board the memo may take in one state for
+// another, and that doing so prints what the plain search prints.
+#include "search/side_regions.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/console.hpp"
+#include "app/report.hpp"
+#include "search/memo.hpp"
+#include "search/root_search.hpp"
+#include "support/generators.hpp"
+#include "support/position.hpp"
+#include "support/searching.hpp"
+
+namespace kadrelo::test {
+namespace {
+
+std::vector<Point> region_cells(const Position& s) {
+    const SideRegions found = find_side_regions(s, candidate_map(s));
+    std::vector<Point> cells;
+    for (const SideRegion& r : found.regions)
+        cells.insert(cells.end(), r.cells.begin(), r.cells.end());
+    std::sort(cells.begin(), cells.end());
+    return cells;
+}
+
+// The fight is White's group on the left; the four candidates on the right
+// lie behind Black's wall, which has liberties off the candidates below it.
+TEST(SideRegions, LieBehindStonesThatCanNeverBeTaken) {
+    const Point target = make_point(2, 2);
+    const std::vector<Point> behind_the_wall = {make_point(1, 5), make_point(1, 6),
+                                                make_point(2, 5), make_point(2, 6)};
+    struct Case {
+        const char* what;
+        std::initializer_list<std::string_view> rows;
+        std::vector<Point> cells;
+    };
+    const Case cases[] = {
+        {"a wall with liberties off the candidates",
+         {"+ O + X + + X", "O O O X + + X", "X X X X X X X"},
+         behind_the_wall},
+        // An empty candidate in the wall joins the two.
+        {"a gap in the wall", {"+ O + + + + X", "O O O X + + X", "X X X X X X X"}, {}},
+        // The wall with a single liberty off the candidates can be taken.
+        {"a wall with one liberty",
+         {"+ O + X + + X O", "O O O X + + X O", "X X X X X X X O", "O O O O O O . O"},
+         {}},
+        // A ko behind fixed stones is no side region; the free area still is.
+        {"a ko",
+         {"+ O + X + + X", "O O O X + + X", "X X X X X X X", ". . . . . . .", ". . X O . .",
+          ". X + x O .", ". . X O . ."},
+         behind_the_wall},
+    };
+    for (const Case& c : cases) {
+        auto s = position(c.rows, target);
+        s->target_colour = WHITE;
+        EXPECT_EQ(region_cells(*s), c.cells) << c.what;
+    }
+}
+
+// Behind a wall that closes it on both sides alike, a Black stone on the left
+// plays as one on the right; no stone plays otherwise.
+TEST(SideRegions, BisimilarStatesShareTheirKeys) {
+    auto s = position({"+ O + X + + X", "O O O X + + X", "X X X X X X X"}, make_point(2, 2));
+    s->target_colour = WHITE;
+    const SideRegions found = find_side_regions(*s, candidate_map(*s));
+    ASSERT_EQ(found.regions.size(), 1u);
+    const auto key_with = [&](Point p, Cell colour) {
+        s->board[p] = colour;
+        const BoardKey key = found.canonical(*s, board_key_of(*s));
+        s->board[p] = EMPTY;
+        return key;
+    };
+    const BoardKey empty = found.canonical(*s, board_key_of(*s));
+    const BoardKey left = key_with(make_point(1, 5), BLACK);
+    const BoardKey right = key_with(make_point(1, 6), BLACK);
+    const BoardKey white_left = key_with(make_point(1, 5), WHITE);
+    EXPECT_EQ(left.a, right.a);
+    EXPECT_EQ(left.b, right.b);
+    EXPECT_NE(left.a, empty.a);
+    EXPECT_NE(left.a, white_left.a);
+    // The key after a quiet move, from the one before, is the child's own.
+    const BoardKey after = found.after_quiet(*s, empty, make_point(1, 6), BLACK);
+    EXPECT_EQ(after.a, left.a);
+    EXPECT_EQ(after.b, left.b);
+}
+
+// The output of a problem solved with the memo, with or without its side
+// regions.
+std::string solve_with_regions(Position& s, bool regions, int threads) {
+    Memo memo(std::size_t{1} << 24);
+    const auto run = searching(s, &memo);
+    if (!regions) {
+        run->facts.regions = SideRegions{};
+        run->facts.regions.region_of.fill(-1);
+        run->facts.regions.contested = run->facts.candidate;
+    }
+    std::string text;
+    Console out = Console::to_string(text);
+    ProgressLines progress(out);
+    print_verdict(solve_problem(run->search, progress, threads), out);
+    return text;
+}
+
+// Fights with free points beside them (GNU Go's ld_owl 53 and 1, to live),
+// where a move there only takes a turn: sharing the memo's entries across
+// the states of those points prints what the search without it prints.
+TEST(SideRegions, FightsWithFreeMovesBesidePrintTheSame) {
+    const auto check = [](std::unique_ptr<Position> s) {
+        s->target_colour = BLACK;
+        ASSERT_FALSE(find_side_regions(*s, candidate_map(*s)).regions.empty()) << diagram(*s, 7, 6);
+        const std::string without = solve_with_regions(*s, false, 1);
+        for (const int threads : {1, 4})
+            EXPECT_EQ(solve_with_regions(*s, true, threads), without) << threads << " threads\n"
+                                                                      << diagram(*s, 7, 6);
+    };
+    check(position({"+ + + + + .", "+ + x O O .", "+ + x O + .", "x x X O + .", "O O O O + ."},
+                   make_point(4, 3)));
+    check(position(
+        {"+ x + + .", "+ X O O .", "+ x O + .", "+ x O + .", "+ x O + .", "+ O O + .", "+ O + + ."},
+        make_point(2, 2)));
+}
+
+}  // namespace
+}  // namespace kadrelo::test
