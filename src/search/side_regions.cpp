@@ -87,6 +87,53 @@ std::vector<int> bisimilar_classes(const std::vector<std::vector<Move>>& moves) 
     }
 }
 
+// Whether no state of the region over `region.cells` (one side region or
+// several) has a ko move; with `classes`, its states' classes as well.
+bool classify_states(Position& work, const Position& problem, SideRegion& region, bool classes) {
+    const std::vector<Point>& cells = region.cells;
+    std::uint32_t states = 1;
+    for (std::size_t i = 0; i != cells.size(); ++i) states *= 3;
+    std::vector<std::vector<Move>> moves(states);
+    bool ko_free = true;
+    for (std::uint32_t state = 0; state != states && ko_free; ++state) {
+        std::uint32_t rest = state;
+        for (const Point p : cells) {
+            work.board[p] = static_cast<Cell>(rest % 3);
+            rest /= 3;
+        }
+        ko_free = add_moves<BLACK>(work, cells, region, moves[state]) &&
+                  add_moves<WHITE>(work, cells, region, moves[state]);
+    }
+    for (const Point p : cells) work.board[p] = problem.board[p];
+    if (!ko_free || !classes) return ko_free;
+
+    const std::vector<int> block = bisimilar_classes(moves);
+    // The first state of each class, and its keys.
+    std::map<int, std::uint32_t> first;
+    for (std::uint32_t state = 0; state != states; ++state) first.emplace(block[state], state);
+    const auto keys_of = [&](std::uint32_t state) {
+        BoardKey key;
+        for (const Point p : cells) {
+            const auto code = static_cast<Cell>(state % 3);
+            state /= 3;
+            if (code == EMPTY) continue;
+            const BoardKey stone = stone_key(code, p);
+            key.a ^= stone.a;
+            key.b ^= stone.b;
+        }
+        return key;
+    };
+    region.class_key.resize(states);
+    region.correction.resize(states);
+    for (std::uint32_t state = 0; state != states; ++state) {
+        const BoardKey own = keys_of(state);
+        const BoardKey canonical = keys_of(first[block[state]]);
+        region.class_key[state] = canonical;
+        region.correction[state] = {own.a ^ canonical.a, own.b ^ canonical.b};
+    }
+    return true;
+}
+
 }  // namespace
 
 SideRegions find_side_regions(const Position& problem, const CandidateMap& candidate) {
@@ -101,9 +148,11 @@ SideRegions find_side_regions(const Position& problem, const CandidateMap& candi
     // A target on no changing cell is left alone: nothing is shared then.
     if (!changes(problem.target)) return found;
 
+    // The side regions without a ko move.
     std::array<bool, BOARD_STORE_CELLS> seen{};
     auto work = std::make_unique<Position>(problem);
     work->reset_history();
+    std::vector<std::vector<Point>> ko_free;
     for (Point start = FIRST_PLAYING_POINT; start <= LAST_PLAYING_POINT; ++start) {
         if (!changes(start) || seen[start]) continue;
         std::vector<Point> cells{start};
@@ -121,58 +170,31 @@ SideRegions find_side_regions(const Position& problem, const CandidateMap& candi
         const bool all_candidates =
             std::all_of(cells.begin(), cells.end(), [&](Point p) { return candidate[p]; });
         if (holds_target || !all_candidates ||
-            cells.size() > static_cast<std::size_t>(SIDE_REGION_CELLS_MAX) ||
-            found.regions.size() == SIDE_REGIONS_MAX)
+            cells.size() > static_cast<std::size_t>(SIDE_REGION_CELLS_MAX))
             continue;
-
         SideRegion region;
         region.cells = cells;
-        std::uint32_t states = 1;
-        for (std::size_t i = 0; i != cells.size(); ++i) states *= 3;
-        std::vector<std::vector<Move>> moves(states);
-        bool ko_free = true;
-        for (std::uint32_t state = 0; state != states && ko_free; ++state) {
-            std::uint32_t rest = state;
-            for (const Point p : cells) {
-                work->board[p] = static_cast<Cell>(rest % 3);
-                rest /= 3;
-            }
-            ko_free = add_moves<BLACK>(*work, cells, region, moves[state]) &&
-                      add_moves<WHITE>(*work, cells, region, moves[state]);
-        }
-        for (const Point p : cells) work->board[p] = b[p];
-        if (!ko_free) continue;
+        if (classify_states(*work, problem, region, false)) ko_free.push_back(cells);
+    }
 
-        const std::vector<int> block = bisimilar_classes(moves);
-        // The first state of each class, and its keys.
-        std::map<int, std::uint32_t> first;
-        for (std::uint32_t state = 0; state != states; ++state) first.emplace(block[state], state);
-        if (first.size() == states) continue;
-        const auto keys_of = [&](std::uint32_t state) {
-            BoardKey key;
-            for (const Point p : cells) {
-                const auto code = static_cast<Cell>(state % 3);
-                state /= 3;
-                if (code == EMPTY) continue;
-                const BoardKey stone = stone_key(code, p);
-                key.a ^= stone.a;
-                key.b ^= stone.b;
-            }
-            return key;
-        };
-        region.class_key.resize(states);
-        region.correction.resize(states);
-        for (std::uint32_t state = 0; state != states; ++state) {
-            const BoardKey own = keys_of(state);
-            const BoardKey canonical = keys_of(first[block[state]]);
-            region.class_key[state] = canonical;
-            region.correction[state] = {own.a ^ canonical.a, own.b ^ canonical.b};
-        }
+    // Side regions are classed together where their cells allow: the
+    // classes of their sum are coarser than those of each one (a free point
+    // in one plays as one in another).
+    std::vector<SideRegion> joined;
+    for (const std::vector<Point>& cells : ko_free) {
+        if (joined.empty() || joined.back().cells.size() + cells.size() >
+                                  static_cast<std::size_t>(SIDE_SUM_CELLS_MAX))
+            joined.emplace_back();
+        joined.back().cells.insert(joined.back().cells.end(), cells.begin(), cells.end());
+    }
+    for (SideRegion& region : joined) {
+        if (found.regions.size() == SIDE_REGIONS_MAX) break;
+        classify_states(*work, problem, region, true);
         const auto index = static_cast<std::int8_t>(found.regions.size());
-        for (std::size_t i = 0; i != cells.size(); ++i) {
-            found.region_of[cells[i]] = index;
-            found.slot_of[cells[i]] = static_cast<std::uint8_t>(i);
-            found.contested[cells[i]] = false;
+        for (std::size_t i = 0; i != region.cells.size(); ++i) {
+            found.region_of[region.cells[i]] = index;
+            found.slot_of[region.cells[i]] = static_cast<std::uint8_t>(i);
+            found.contested[region.cells[i]] = false;
         }
         found.regions.push_back(std::move(region));
     }

@@ -16,8 +16,10 @@
 // lie below what any repetition test reads. Two states of a side region that
 // are bisimilar (for each move of either side in one, a move of that side in
 // the other leads to a bisimilar state) then give every node the same
-// full-width value. The memo's key takes the board with each side region in
-// the first state of its class.
+// full-width value. Side regions are classed together, as one game, where
+// their cells allow: their sum has fewer classes than its parts (a free point
+// in one plays as a free point in another). The memo's key takes the board
+// with each such region in the first state of its class.
 #pragma once
 
 #include <cstdint>
@@ -28,8 +30,9 @@
 
 namespace kadrelo {
 
-// Larger regions are not worth their 3^cells states.
+// Larger regions, and sums of regions, are not worth their 3^cells states.
 inline constexpr int SIDE_REGION_CELLS_MAX = 8;
+inline constexpr int SIDE_SUM_CELLS_MAX = 10;
 inline constexpr std::size_t SIDE_REGIONS_MAX = 64;
 
 struct SideRegion {

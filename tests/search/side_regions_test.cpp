@@ -64,31 +64,49 @@ TEST(SideRegions, LieBehindStonesThatCanNeverBeTaken) {
     }
 }
 
-// Behind a wall that closes it on both sides alike, a Black stone on the left
-// plays as one on the right; no stone plays otherwise.
-TEST(SideRegions, BisimilarStatesShareTheirKeys) {
-    auto s = position({"+ O + X + + X", "O O O X + + X", "X X X X X X X"}, make_point(2, 2));
-    s->target_colour = WHITE;
-    const SideRegions found = find_side_regions(*s, candidate_map(*s));
-    ASSERT_EQ(found.regions.size(), 1u);
-    const auto key_with = [&](Point p, Cell colour) {
+// A diagram whose White group at 2-2 has one side region beside it, and the
+// memo's board keys with one stone more.
+struct OneRegion {
+    explicit OneRegion(std::initializer_list<std::string_view> rows)
+        : s(position(rows, make_point(2, 2))) {
+        s->target_colour = WHITE;
+        found = find_side_regions(*s, candidate_map(*s));
+        EXPECT_EQ(found.regions.size(), 1u);
+    }
+    BoardKey with(Point p, Cell colour) {
+        if (colour == EMPTY) return found.canonical(*s, board_key_of(*s));
         s->board[p] = colour;
         const BoardKey key = found.canonical(*s, board_key_of(*s));
         s->board[p] = EMPTY;
         return key;
-    };
-    const BoardKey empty = found.canonical(*s, board_key_of(*s));
-    const BoardKey left = key_with(make_point(1, 5), BLACK);
-    const BoardKey right = key_with(make_point(1, 6), BLACK);
-    const BoardKey white_left = key_with(make_point(1, 5), WHITE);
+    }
+    std::unique_ptr<Position> s;
+    SideRegions found;
+};
+
+// Behind a wall that closes it on both sides alike, a Black stone on the left
+// plays as one on the right; no stone plays otherwise.
+TEST(SideRegions, BisimilarStatesShareTheirKeys) {
+    OneRegion r({"+ O + X + + X", "O O O X + + X", "X X X X X X X"});
+    const BoardKey empty = r.with(0, EMPTY);
+    const BoardKey left = r.with(make_point(1, 5), BLACK);
+    const BoardKey right = r.with(make_point(1, 6), BLACK);
     EXPECT_EQ(left.a, right.a);
     EXPECT_EQ(left.b, right.b);
     EXPECT_NE(left.a, empty.a);
-    EXPECT_NE(left.a, white_left.a);
+    EXPECT_NE(left.a, r.with(make_point(1, 5), WHITE).a);
     // The key after a quiet move, from the one before, is the child's own.
-    const BoardKey after = found.after_quiet(*s, empty, make_point(1, 6), BLACK);
+    const BoardKey after = r.found.after_quiet(*r.s, empty, make_point(1, 6), BLACK);
     EXPECT_EQ(after.a, left.a);
     EXPECT_EQ(after.b, left.b);
+}
+
+// Free points in two regions apart, classed together: a stone of either
+// colour on one plays as one on the other.
+TEST(SideRegions, FreePointsApartAreClassedTogether) {
+    OneRegion r({"+ O + X . + . +", "O O O X . . . .", "X X X X"});
+    EXPECT_EQ(r.with(make_point(1, 6), BLACK).a, r.with(make_point(1, 8), WHITE).a);
+    EXPECT_NE(r.with(make_point(1, 6), BLACK).a, r.with(0, EMPTY).a);
 }
 
 // The output of a problem solved with the memo, with or without its side
