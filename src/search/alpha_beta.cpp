@@ -64,10 +64,9 @@ int build_move_list(Searcher& t, const Memo* prefetch, const NodeParams& node,
         prefetch != nullptr
             ? quiet_part(Colour, static_cast<std::int16_t>(node.depth + 1), node.cap)
             : MemoKey{};
-    const BoardKey board = prefetch != nullptr ? memo_board_key(t) : BoardKey{};
     return visit_legal_moves<Colour>(t, [&](Point p, MoveClass move_class) {
         if (prefetch != nullptr && move_class == MOVE_NORMAL)
-            prefetch->prefetch(quiet_child_of<Colour>(t, board, quiet, p));
+            prefetch->prefetch(quiet_child_of<Colour>(t, quiet, p, node.depth + 1));
         std::int16_t score = order_score_of(t.position, p, move_class);
         if (attack_bonus != 0 && move_class == MOVE_NORMAL &&
             !beside_no_opponent<Colour>(t.position, p))
@@ -104,15 +103,14 @@ bool cut_by_stored_child(Searcher& t, int block_start, const NodeParams& node, V
     const auto child_depth = static_cast<std::int16_t>(node.depth + 1);
     const MemoKey at_depth = quiet_part(Colour, child_depth, node.cap);
     const MemoKey any_depth = quiet_part(Colour, ANY_DEPTH, node.cap);
-    const BoardKey board = memo_board_key(t);
     for (int i = block_start; i != t.position.move_store_top; ++i) {
         const MoveEntry& m = t.position.move_store[i];
         const Point p = m.point;
         if (m.order_score < 0 || !beside_no_opponent<Colour>(t.position, p)) continue;
         Value bound;
-        if (!memo.proves_cut(quiet_child_of<Colour>(t, board, at_depth, p),
-                             quiet_child_of<Colour>(t, board, any_depth, p), opponent_of(Colour),
-                             child_depth, alpha, beta, bound))
+        if (!memo.proves_cut(quiet_child_of<Colour>(t, at_depth, p, child_depth),
+                             quiet_child_of<Colour>(t, any_depth, p, ANY_DEPTH),
+                             opponent_of(Colour), child_depth, alpha, beta, bound))
             continue;
         (black ? alpha : beta) = bound;
         best = p;

@@ -27,23 +27,19 @@
 
 namespace kadrelo {
 
-// The board's keys as the memo takes them: each side region in the first
-// state of its class.
-inline BoardKey memo_board_key(const Searcher& t) {
-    return t.facts.regions.canonical(t.position, t.board_key);
-}
-
 // The key of a node on the thread's board.
 inline MemoKey key_of(const Searcher& t, Cell to_move, const NodeParams& node) {
-    return node_key(t.position, memo_board_key(t), t.facts.regions.contested, to_move, node);
+    return node_key(t.position, t.facts.regions.canonical(t.position, t.board_key, node.depth),
+                    t.facts.regions.contested, to_move, node);
 }
 
-// The key of the child that a move of Colour at p, which removes nothing,
-// leads to; `board` is memo_board_key(t).
+// The key of the child at `child_depth` (or ANY_DEPTH) that a move of Colour
+// at p, which removes nothing, leads to; `part` is its quiet_part.
 template <Cell Colour>
-inline MemoKey quiet_child_of(const Searcher& t, const BoardKey& board, const MemoKey& part,
-                              Point p) {
-    return quiet_key(t.facts.regions.after_quiet(t.position, board, p, Colour), part);
+inline MemoKey quiet_child_of(const Searcher& t, const MemoKey& part, Point p,
+                              std::int16_t child_depth) {
+    return quiet_key(t.facts.regions.after_quiet(t.position, t.board_key, p, Colour, child_depth),
+                     part);
 }
 
 // The static judgement, counted.

@@ -236,12 +236,11 @@ ProofNumbers prove(Searcher& t, const NodeParams& node, const MemoKey& key, Valu
         children[j] = c;
     }
     const MemoKey quiet = quiet_part(colour, static_cast<std::int16_t>(node.depth + 1), node.cap);
-    const BoardKey board = memo_board_key(t);
     for (int i = 0; i != count; ++i) {
         ProofChild& c = children[i];
         c.node = child_of<colour>(node, c.order_score, ko_count);
         if (c.quiet) {
-            c.key = quiet_child_of<colour>(t, board, quiet, c.move);
+            c.key = quiet_child_of<colour>(t, quiet, c.move, node.depth + 1);
         } else {
             const MemoKey keys = play_keyed<colour>(t, c.move);
             c.key = key_of(t, opponent_of(colour), c.node);

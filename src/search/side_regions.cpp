@@ -62,13 +62,17 @@ bool add_moves(Position& work, const std::vector<Point>& cells, const SideRegion
     return true;
 }
 
-// The coarsest bisimulation of the region's states: blocks refined by the
-// blocks their moves of each side lead to, until no block splits.
-std::vector<int> bisimilar_classes(const std::vector<std::vector<Move>>& moves) {
+// The rounds of refinement of the region's states towards their coarsest
+// bisimulation: from one block, each round splits the blocks by the blocks
+// that their moves of each side lead to; the last is the first that splits
+// none. After k rounds, two states share a block when no k moves tell them
+// apart.
+std::vector<std::vector<int>> refinement_rounds(const std::vector<std::vector<Move>>& moves) {
     const std::size_t states = moves.size();
-    std::vector<int> block(states, 0);
+    std::vector<std::vector<int>> rounds{std::vector<int>(states, 0)};
     std::size_t blocks = 1;
     for (;;) {
+        const std::vector<int>& block = rounds.back();
         std::map<std::vector<int>, int> signatures;
         std::vector<int> next(states);
         for (std::size_t s = 0; s != states; ++s) {
@@ -81,9 +85,9 @@ std::vector<int> bisimilar_classes(const std::vector<std::vector<Move>>& moves) 
             next[s] =
                 signatures.emplace(signature, static_cast<int>(signatures.size())).first->second;
         }
-        block = std::move(next);
-        if (signatures.size() == blocks) return block;
+        if (signatures.size() == blocks) return rounds;
         blocks = signatures.size();
+        rounds.push_back(std::move(next));
     }
 }
 
@@ -107,10 +111,6 @@ bool classify_states(Position& work, const Position& problem, SideRegion& region
     for (const Point p : cells) work.board[p] = problem.board[p];
     if (!ko_free || !classes) return ko_free;
 
-    const std::vector<int> block = bisimilar_classes(moves);
-    // The first state of each class, and its keys.
-    std::map<int, std::uint32_t> first;
-    for (std::uint32_t state = 0; state != states; ++state) first.emplace(block[state], state);
     const auto keys_of = [&](std::uint32_t state) {
         BoardKey key;
         for (const Point p : cells) {
@@ -123,13 +123,17 @@ bool classify_states(Position& work, const Position& problem, SideRegion& region
         }
         return key;
     };
-    region.class_key.resize(states);
-    region.correction.resize(states);
-    for (std::uint32_t state = 0; state != states; ++state) {
-        const BoardKey own = keys_of(state);
-        const BoardKey canonical = keys_of(first[block[state]]);
-        region.class_key[state] = canonical;
-        region.correction[state] = {own.a ^ canonical.a, own.b ^ canonical.b};
+    region.own_key.resize(states);
+    for (std::uint32_t state = 0; state != states; ++state) region.own_key[state] = keys_of(state);
+    for (const std::vector<int>& block : refinement_rounds(moves)) {
+        std::vector<std::uint16_t>& class_of = region.class_of.emplace_back(states);
+        std::vector<BoardKey>& class_key = region.class_key.emplace_back();
+        for (std::uint32_t state = 0; state != states; ++state) {
+            const auto c = static_cast<std::size_t>(block[state]);
+            // Blocks are numbered in the order of their first states.
+            if (c == class_key.size()) class_key.push_back(region.own_key[state]);
+            class_of[state] = static_cast<std::uint16_t>(c);
+        }
     }
     return true;
 }

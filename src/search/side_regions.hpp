@@ -22,11 +22,13 @@
 // with each such region in the first state of its class.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
 #include "core/position.hpp"
 #include "search/node_keys.hpp"
+#include "search/node_rules.hpp"
 
 namespace kadrelo {
 
@@ -37,15 +39,26 @@ inline constexpr std::size_t SIDE_REGIONS_MAX = 64;
 
 struct SideRegion {
     std::vector<Point> cells;
-    // For each state (the sum of cell code times 3^slot), the board keys of
-    // its class's first state, and those XOR the keys of the state itself.
-    std::vector<BoardKey> class_key;
-    std::vector<BoardKey> correction;
+    // For each state (the sum of cell code times 3^slot): the keys of its
+    // stones, and after k rounds of refinement, its class
+    // (`class_of[min(k, rounds - 1)]`) and each class's first state's keys.
+    std::vector<BoardKey> own_key;
+    std::vector<std::vector<std::uint16_t>> class_of;
+    std::vector<std::vector<BoardKey>> class_key;
 
     std::uint32_t state_of(const Position& s) const {
         std::uint32_t state = 0;
         for (auto i = cells.size(); i-- != 0;) state = state * 3 + s.board[cells[i]];
         return state;
+    }
+    // `board` with the region's stones in `state` replaced by those of the
+    // first state of its class after `rounds` rounds.
+    void replace(BoardKey& board, std::uint32_t state, int rounds) const {
+        const auto k = std::min(static_cast<std::size_t>(rounds), class_of.size() - 1);
+        const BoardKey& own = own_key[state];
+        const BoardKey& first = class_key[k][class_of[k][state]];
+        board.a ^= own.a ^ first.a;
+        board.b ^= own.b ^ first.b;
     }
 };
 
@@ -58,36 +71,35 @@ struct SideRegions {
     // capture can ever be made.
     CandidateMap contested{};
 
-    // The board's keys with each side region in the first state of its class.
-    BoardKey canonical(const Position& s, const BoardKey& board) const {
+    // The board's keys as the memo takes them at `depth`: each side region in
+    // the first state of its class after DEPTH_LIMIT - depth rounds. No more
+    // stones than that are played below a node there, so states that no
+    // sequence of that many moves tells apart give it the same value. A key
+    // at ANY_DEPTH takes the most rounds, whose classes refine every other.
+    BoardKey canonical(const Position& s, const BoardKey& board, std::int16_t depth) const {
         BoardKey key = board;
-        for (const SideRegion& r : regions) {
-            const BoardKey& c = r.correction[r.state_of(s)];
-            key.a ^= c.a;
-            key.b ^= c.b;
-        }
+        for (const SideRegion& r : regions) r.replace(key, r.state_of(s), DEPTH_LIMIT - depth);
         return key;
     }
 
-    // The canonical keys after a move of `mover` at p that removes nothing,
-    // from the canonical keys before it.
-    BoardKey after_quiet(const Position& s, const BoardKey& canonical_board, Point p,
-                         Cell mover) const {
-        BoardKey key = canonical_board;
-        if (region_of[p] < 0) {
-            const BoardKey stone = stone_key(mover, p);
-            key.a ^= stone.a;
-            key.b ^= stone.b;
-            return key;
+    // The same for the board after a move of `mover` at p that removes
+    // nothing, from the board's keys before it.
+    BoardKey after_quiet(const Position& s, const BoardKey& board, Point p, Cell mover,
+                         std::int16_t child_depth) const {
+        BoardKey key = board;
+        const BoardKey stone = stone_key(mover, p);
+        key.a ^= stone.a;
+        key.b ^= stone.b;
+        for (std::size_t i = 0; i != regions.size(); ++i) {
+            const SideRegion& r = regions[i];
+            std::uint32_t state = r.state_of(s);
+            if (region_of[p] == static_cast<int>(i)) {
+                std::uint32_t power = 1;
+                for (int k = 0; k != slot_of[p]; ++k) power *= 3;
+                state += mover * power;
+            }
+            r.replace(key, state, DEPTH_LIMIT - child_depth);
         }
-        const SideRegion& r = regions[static_cast<std::size_t>(region_of[p])];
-        const std::uint32_t before = r.state_of(s);
-        std::uint32_t power = 1;
-        for (int i = 0; i != slot_of[p]; ++i) power *= 3;
-        const BoardKey& from = r.class_key[before];
-        const BoardKey& to = r.class_key[before + mover * power];
-        key.a ^= from.a ^ to.a;
-        key.b ^= from.b ^ to.b;
         return key;
     }
 };

@@ -13,6 +13,7 @@
 #include "app/console.hpp"
 #include "app/report.hpp"
 #include "search/memo.hpp"
+#include "search/node_rules.hpp"
 #include "search/root_search.hpp"
 #include "support/generators.hpp"
 #include "support/position.hpp"
@@ -73,10 +74,10 @@ struct OneRegion {
         found = find_side_regions(*s, candidate_map(*s));
         EXPECT_EQ(found.regions.size(), 1u);
     }
-    BoardKey with(Point p, Cell colour) {
-        if (colour == EMPTY) return found.canonical(*s, board_key_of(*s));
+    BoardKey with(Point p, Cell colour, std::int16_t depth = ANY_DEPTH) {
+        if (colour == EMPTY) return found.canonical(*s, board_key_of(*s), depth);
         s->board[p] = colour;
-        const BoardKey key = found.canonical(*s, board_key_of(*s));
+        const BoardKey key = found.canonical(*s, board_key_of(*s), depth);
         s->board[p] = EMPTY;
         return key;
     }
@@ -96,17 +97,26 @@ TEST(SideRegions, BisimilarStatesShareTheirKeys) {
     EXPECT_NE(left.a, empty.a);
     EXPECT_NE(left.a, r.with(make_point(1, 5), WHITE).a);
     // The key after a quiet move, from the one before, is the child's own.
-    const BoardKey after = r.found.after_quiet(*r.s, empty, make_point(1, 6), BLACK);
+    const BoardKey after =
+        r.found.after_quiet(*r.s, board_key_of(*r.s), make_point(1, 6), BLACK, ANY_DEPTH);
     EXPECT_EQ(after.a, left.a);
     EXPECT_EQ(after.b, left.b);
 }
 
 // Free points in two regions apart, classed together: a stone of either
-// colour on one plays as one on the other.
+// colour on one plays as one on the other. Two free points and one differ
+// only to a node with two stones or more left before the depth limit.
 TEST(SideRegions, FreePointsApartAreClassedTogether) {
     OneRegion r({"+ O + X . + . +", "O O O X . . . .", "X X X X"});
-    EXPECT_EQ(r.with(make_point(1, 6), BLACK).a, r.with(make_point(1, 8), WHITE).a);
-    EXPECT_NE(r.with(make_point(1, 6), BLACK).a, r.with(0, EMPTY).a);
+    const Point left = make_point(1, 6);
+    EXPECT_EQ(r.with(left, BLACK).a, r.with(make_point(1, 8), WHITE).a);
+    EXPECT_NE(r.with(left, BLACK).a, r.with(0, EMPTY).a);
+    EXPECT_NE(r.with(left, BLACK, DEPTH_LIMIT - 2).a, r.with(0, EMPTY, DEPTH_LIMIT - 2).a);
+    EXPECT_EQ(r.with(left, BLACK, DEPTH_LIMIT - 1).a, r.with(0, EMPTY, DEPTH_LIMIT - 1).a);
+    // The key after a quiet move at the child's depth is the child's own.
+    const BoardKey after =
+        r.found.after_quiet(*r.s, board_key_of(*r.s), left, BLACK, DEPTH_LIMIT - 2);
+    EXPECT_EQ(after.a, r.with(left, BLACK, DEPTH_LIMIT - 2).a);
 }
 
 // The output of a problem solved with the memo, with or without its side
