@@ -248,6 +248,19 @@ ProofNumbers prove(Searcher& t, const NodeParams& node, const MemoKey& key, Valu
         }
         table.prefetch(c.key, at);
     }
+    // Moves into side regions may lead to children of one class, which share
+    // a key: one of them answers for all.
+    if (!t.facts.regions.regions.empty()) {
+        int kept = 0;
+        for (int i = 0; i != count; ++i) {
+            bool alike = false;
+            for (int j = 0; j != kept && !alike; ++j)
+                alike = children[j].key.a == children[i].key.a &&
+                        children[j].key.b == children[i].key.b;
+            if (!alike) children[kept++] = children[i];
+        }
+        count = kept;
+    }
     ProofChild& pass = children[count++];
     pass = {};
     pass.move = PASS_MOVE;
