@@ -13,6 +13,7 @@ set(KADRELO_ENGINE_SOURCES
   ${KADRELO_ROOT_DIR}/src/search/proof_table.cpp
   ${KADRELO_ROOT_DIR}/src/search/root_child.cpp
   ${KADRELO_ROOT_DIR}/src/search/root_search.cpp
+  ${KADRELO_ROOT_DIR}/src/search/side_regions.cpp
   ${KADRELO_ROOT_DIR}/src/search/threshold_search.cpp
 )
 

@@ -66,7 +66,7 @@ int build_move_list(Searcher& t, const Memo* prefetch, const NodeParams& node,
             : MemoKey{};
     return visit_legal_moves<Colour>(t, [&](Point p, MoveClass move_class) {
         if (prefetch != nullptr && move_class == MOVE_NORMAL)
-            prefetch->prefetch(quiet_child_key(t.board_key, quiet, p, Colour));
+            prefetch->prefetch(quiet_child_of<Colour>(t, quiet, p, node.depth + 1));
         std::int16_t score = order_score_of(t.position, p, move_class);
         if (attack_bonus != 0 && move_class == MOVE_NORMAL &&
             !beside_no_opponent<Colour>(t.position, p))
@@ -108,8 +108,8 @@ bool cut_by_stored_child(Searcher& t, int block_start, const NodeParams& node, V
         const Point p = m.point;
         if (m.order_score < 0 || !beside_no_opponent<Colour>(t.position, p)) continue;
         Value bound;
-        if (!memo.proves_cut(quiet_child_key(t.board_key, at_depth, p, Colour),
-                             quiet_child_key(t.board_key, any_depth, p, Colour),
+        if (!memo.proves_cut(quiet_child_of<Colour>(t, at_depth, p, child_depth),
+                             quiet_child_of<Colour>(t, any_depth, p, ANY_DEPTH),
                              opponent_of(Colour), child_depth, alpha, beta, bound))
             continue;
         (black ? alpha : beta) = bound;

@@ -51,6 +51,10 @@ MemoKey finish_key(const MemoKey& board, std::uint64_t fields, std::int16_t dept
 
 }  // namespace
 
+BoardKey stone_key(Cell colour, Point p) {
+    return {ZOBRIST.a[colour - 1][p], ZOBRIST.b[colour - 1][p]};
+}
+
 BoardKey board_key_of(const Position& s) {
     BoardKey key;
     for (Point p = FIRST_PLAYING_POINT; p <= LAST_PLAYING_POINT; ++p) {

@@ -36,6 +36,9 @@ constexpr std::uint64_t mix(std::uint64_t z) {
     return z ^ (z >> 31);
 }
 
+// The keys of one stone.
+BoardKey stone_key(Cell colour, Point p);
+
 // The board's keys, computed afresh; the search then follows each move with
 // apply_record and restores the saved keys when it takes the move back.
 BoardKey board_key_of(const Position& s);
@@ -64,6 +67,10 @@ inline constexpr std::uint64_t KEY_INDEX_BITS = 0xffffffffULL;
 // same for every such move from one node (`quiet_part`).
 MemoKey quiet_part(Cell mover, std::int16_t child_depth, Value cap);
 MemoKey quiet_child_key(const BoardKey& board, const MemoKey& part, Point p, Cell mover);
+// The same from the board's keys after the move.
+inline MemoKey quiet_key(const BoardKey& child_board, const MemoKey& part) {
+    return {part.a ^ child_board.a, part.b ^ child_board.b};
+}
 inline MemoKey quiet_child_key(const BoardKey& board, Point p, Cell mover, std::int16_t child_depth,
                                Value cap) {
     return quiet_child_key(board, quiet_part(mover, child_depth, cap), p, mover);

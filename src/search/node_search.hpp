@@ -29,7 +29,17 @@ namespace kadrelo {
 
 // The key of a node on the thread's board.
 inline MemoKey key_of(const Searcher& t, Cell to_move, const NodeParams& node) {
-    return node_key(t.position, t.board_key, t.facts.candidate, to_move, node);
+    return node_key(t.position, t.facts.regions.canonical(t.position, t.board_key, node.depth),
+                    t.facts.regions.contested, to_move, node);
+}
+
+// The key of the child at `child_depth` (or ANY_DEPTH) that a move of Colour
+// at p, which removes nothing, leads to; `part` is its quiet_part.
+template <Cell Colour>
+inline MemoKey quiet_child_of(const Searcher& t, const MemoKey& part, Point p,
+                              std::int16_t child_depth) {
+    return quiet_key(t.facts.regions.after_quiet(t.position, t.board_key, p, Colour, child_depth),
+                     part);
 }
 
 // The static judgement, counted.

@@ -5,6 +5,7 @@
 
 #include "core/position.hpp"
 #include "search/liberty_bounds.hpp"
+#include "search/side_regions.hpp"
 #include "search/stall_points.hpp"
 
 namespace kadrelo {
@@ -13,7 +14,8 @@ struct ProblemFacts {
     explicit ProblemFacts(const Position& problem)
         : candidate(candidate_map(problem)),
           empties(empty_candidates(problem)),
-          eye_sites(find_eye_sites(problem, candidate)) {
+          eye_sites(find_eye_sites(problem, candidate)),
+          regions(find_side_regions(problem, candidate)) {
         find_stall_points(problem, candidate, stall);
     }
 
@@ -22,6 +24,7 @@ struct ProblemFacts {
     int empties;
     EyeSites eye_sites;
     StallPoints stall;
+    SideRegions regions;
 };
 
 }  // namespace kadrelo

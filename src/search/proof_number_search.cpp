@@ -234,7 +234,7 @@ ProofNumbers prove(Searcher& t, const NodeParams& node, const MemoKey& key, Valu
         c.rank = guided_rank<colour>(t.cut_history, p, c.order_score, hint);
         c.quiet = move_class == MOVE_NORMAL && beside_no_opponent<colour>(t.position, p);
         if (c.quiet) {
-            c.key = quiet_child_key(t.board_key, quiet, p, colour);
+            c.key = quiet_child_of<colour>(t, quiet, p, node.depth + 1);
             table.prefetch(c.key, at);
         }
     });
@@ -254,6 +254,19 @@ ProofNumbers prove(Searcher& t, const NodeParams& node, const MemoKey& key, Valu
         int j = i;
         for (; j > 0 && children[j - 1].rank < c.rank; --j) children[j] = children[j - 1];
         children[j] = c;
+    }
+    // Moves into side regions may lead to children of one class, which share
+    // a key: one of them answers for all.
+    if (!t.facts.regions.regions.empty()) {
+        int kept = 0;
+        for (int i = 0; i != count; ++i) {
+            bool alike = false;
+            for (int j = 0; j != kept && !alike; ++j)
+                alike = children[j].key.a == children[i].key.a &&
+                        children[j].key.b == children[i].key.b;
+            if (!alike) children[kept++] = children[i];
+        }
+        count = kept;
     }
     ProofChild& pass = children[count++];
     pass = {};
