@@ -113,6 +113,9 @@ class Engine {
         std::size_t start = 0;
     };
     Base board_base(Colour to_play) const;
+    // The start the options were given for, while the board still holds it:
+    // undone past, or played anew from before it, that start is gone.
+    std::optional<Base> standing_base() const;
     void frame(const Base& base);
     // Frames the problem again after a change of its options; the options
     // stay as they were when it fails.

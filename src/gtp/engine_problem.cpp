@@ -39,6 +39,13 @@ Engine::Base Engine::board_base(Colour to_play) const {
     return base;
 }
 
+std::optional<Engine::Base> Engine::standing_base() const {
+    if (!base_ || base_->start > board_.moves().size() ||
+        board_.stones_before(base_->start) != base_->setup.stones)
+        return std::nullopt;
+    return base_;
+}
+
 void Engine::frame(const Base& base) {
     base_ = base;
     problem_.reset();
@@ -63,8 +70,10 @@ Engine::Reply Engine::reframe(const std::function<void()>& change) {
     change();
     // The problem's start stays, unless the board has left the problem: then
     // the board as it is becomes the start.
-    const bool keep_start = base_ && !(problem_ && problem_->state() == BoardProblem::State::LEFT);
-    const Base base = keep_start ? *base_ : board_base(default_to_play());
+    const std::optional<Base> standing = standing_base();
+    const bool keep_start =
+        standing && !(problem_ && problem_->state() == BoardProblem::State::LEFT);
+    const Base base = keep_start ? *standing : board_base(default_to_play());
     if (!problem_) {
         // Nothing to lose: the option stays, for the problem to come.
         try {
@@ -91,7 +100,8 @@ bool Engine::ensure_problem(Colour c, std::string& why) {
     if (problem_) return true;
     // The start the options were given for, else the board with `c` to play;
     // where the start names no side to play, `c` plays.
-    Base base = base_ ? *base_ : board_base(c);
+    const std::optional<Base> standing = standing_base();
+    Base base = standing ? *standing : board_base(c);
     try {
         frame(base);
         return true;

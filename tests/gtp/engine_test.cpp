@@ -204,6 +204,29 @@ TEST(GtpEngine, FramesAProblemFromPlayCommands) {
     EXPECT_NE(s.ok("kadrelo-problem_show").find("target A8"), std::string::npos);
 }
 
+// A start that failed to frame and was then undone past is gone: the next
+// problem is framed from the board as it is, not from the old start.
+TEST(GtpEngine, AStartUndonePastIsNotFramedAgain) {
+    Session s;
+    s.ok("boardsize 9");
+    for (const char* stone : {"b C3", "w D4"}) s.ok(std::string("play ") + stone);
+    EXPECT_EQ(s.ok("kadrelo-problem_target E5"),
+              "no problem yet: the target E5 [ee] is an empty point");
+    // Played anew to as many moves: the old start's stones are not the board's.
+    s.ok("undo");
+    s.ok("play w E4");
+    s.ok("kadrelo-problem_target E4");
+    EXPECT_EQ(s.ok("kadrelo-problem_show").substr(0, 33), "Black to play and kill; target E4");
+    // Undone past the start, with no problem on the board.
+    s.ok("clear_board");
+    for (const char* stone : {"b C3", "w D4"}) s.ok(std::string("play ") + stone);
+    EXPECT_EQ(s.ok("kadrelo-problem_target E5"),
+              "no problem yet: the target E5 [ee] is an empty point");
+    s.ok("undo");
+    s.ok("undo");
+    EXPECT_EQ(s.ok("kadrelo-problem_target D4"), "no problem yet: no stone on the board");
+}
+
 // Within --time-limit, or the share of the clock that time_left leaves: the
 // best move proved by then, else the first in the order, and a note.
 TEST(GtpEngine, AnswersWithinTheTimeItHas) {
