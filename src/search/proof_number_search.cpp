@@ -34,7 +34,7 @@ namespace {
 // Where threads share a search, the proof-number search's nodes down to this
 // depth mark themselves as in progress, and a node takes up a child that no
 // other thread is on before a nearer one that another thread is.
-constexpr std::int16_t PROOF_SPREAD_DEPTH_MAX = 6;
+constexpr std::int16_t PROOF_SPREAD_DEPTH_MAX = 9;
 
 // Whether another thread has answered the root child's question that this
 // thread is asking. A thread would otherwise go on with a reply that no
