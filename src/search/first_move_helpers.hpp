@@ -1,7 +1,8 @@
 // Helper threads for one problem: they search the first move the root is on,
 // beside it, or Black's later first moves ahead of it. They share their
-// results with the root only through the memo (and, as a hint for the order
-// of tries, the reply that last refuted a first move).
+// results with the root only through the memo (and, as hints, the reply that
+// last refuted a first move and the last answers to the first moves' null
+// windows).
 #pragma once
 
 #include <memory>

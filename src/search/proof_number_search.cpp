@@ -34,7 +34,7 @@ namespace {
 // Where threads share a search, the proof-number search's nodes down to this
 // depth mark themselves as in progress, and a node takes up a child that no
 // other thread is on before a nearer one that another thread is.
-constexpr std::int16_t PROOF_SPREAD_DEPTH_MAX = 6;
+constexpr std::int16_t PROOF_SPREAD_DEPTH_MAX = 9;
 
 // Whether another thread has answered the root child's question that this
 // thread is asking. A thread would otherwise go on with a reply that no
@@ -47,6 +47,31 @@ bool question_answered_elsewhere(Searcher& t) {
         t.steering.question.key, WHITE, Memo::Answer::BOUNDS, t.steering.question.at,
         static_cast<Value>(t.steering.question.at + 1), value, hint);
     return t.steering.answered_elsewhere;
+}
+
+// Whether every child of a node on Black's side (or White's) is likely to
+// need its answer: on the side that the question's expected answer needs all
+// of, White's where the root child's last answer to the same window (or,
+// before any, to any window) was a yes, Black's where it was a no. Only there
+// do threads beside each other take up different children; elsewhere one
+// child's answer settles the node, and threads on its other children would
+// work for nothing. With no answer yet, both sides.
+bool every_child_likely(const Searcher& t, bool black) {
+    if (!t.steering.question.asked) return true;
+    const Value at = t.steering.question.at;
+    if (at < SCORE_FAIL || at >= SCORE_FULL) return true;
+    auto expected = t.shared.answers[at - SCORE_FAIL].load(std::memory_order_relaxed);
+    if (expected == SharedSearch::Answer::UNKNOWN)
+        expected = t.shared.answers[SharedSearch::ANY_WINDOW].load(std::memory_order_relaxed);
+    switch (expected) {
+        case SharedSearch::Answer::YES:
+            return !black;
+        case SharedSearch::Answer::NO:
+            return black;
+        case SharedSearch::Answer::UNKNOWN:
+            break;
+    }
+    return true;
 }
 
 constexpr std::uint32_t PROOF_INFINITE = ProofTable::INFINITE;
@@ -195,6 +220,7 @@ ProofNumbers prove(Searcher& t, const NodeParams& node, const MemoKey& key, Valu
     } mark;
     const bool spread =
         t.shared.spread.load(std::memory_order_relaxed) && node.depth < PROOF_SPREAD_DEPTH_MAX;
+    const bool spread_here = spread && every_child_likely(t, black);
     if (t.shared.spread.load(std::memory_order_relaxed) && node.depth <= PROOF_SPREAD_DEPTH_MAX &&
         t.memo()->claim(key) == Memo::Claim::OWNED) {
         mark.memo = t.memo();
@@ -299,7 +325,7 @@ ProofNumbers prove(Searcher& t, const NodeParams& node, const MemoKey& key, Valu
             disproof = black ? add_numbers(disproof, n.disproof) : std::min(disproof, n.disproof);
             const std::uint32_t number = black ? n.proof : n.disproof;
             all.offer(i, number);
-            if (spread && number < free.second && !t.memo()->busy(children[i].key))
+            if (spread_here && number < free.second && !t.memo()->busy(children[i].key))
                 free.offer(i, number);
         }
         // Step 8. Solved: by the child that decides it, or by every child.

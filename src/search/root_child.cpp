@@ -120,6 +120,11 @@ Value ask_root_child(Searcher& t, const NodeParams& node, Value at) {
         v = search_white(t, node, at, beta);
     }
     t.steering.question.asked = false;
+    if (!abandoned(t) && at >= SCORE_FAIL && at < SCORE_FULL) {
+        const auto answer = v > at ? SharedSearch::Answer::YES : SharedSearch::Answer::NO;
+        t.shared.answers[at - SCORE_FAIL].store(answer, std::memory_order_relaxed);
+        t.shared.answers[SharedSearch::ANY_WINDOW].store(answer, std::memory_order_relaxed);
+    }
     return v;
 }
 

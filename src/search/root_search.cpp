@@ -47,6 +47,8 @@ RootResult solve_problem(Searcher& t, RootListener& listener, int threads,
         memo->prepare(t.facts.empties);
         t.cut_history.clear();
         t.shared.refutation.store(NO_MOVE, std::memory_order_relaxed);
+        for (auto& answer : t.shared.answers)
+            answer.store(SharedSearch::Answer::UNKNOWN, std::memory_order_relaxed);
         t.board_key = board_key_of(t.position);
     }
     // Helpers share their results only through the memo.

@@ -4,9 +4,12 @@
 // as long as the search of one problem.
 #pragma once
 
+#include <array>
 #include <atomic>
+#include <cstdint>
 
 #include "core/position.hpp"
+#include "core/score.hpp"
 #include "search/move_order.hpp"
 
 namespace kadrelo {
@@ -24,6 +27,13 @@ struct SharedSearch {
     // search, tried first at a root child whose memo entry names no best
     // move, since one reply often refutes many first moves.
     std::atomic<Point> refutation{NO_MOVE};
+    // The answer that a root child's null window (at, at + 1) got last, by
+    // `at`, whichever thread asked it, and in the last slot the last answer
+    // to any window: the answer the threads expect of the next question,
+    // which tells them where to spread.
+    enum class Answer : std::uint8_t { UNKNOWN, YES, NO };
+    static constexpr int ANY_WINDOW = SCORE_FULL - SCORE_FAIL;
+    std::array<std::atomic<Answer>, ANY_WINDOW + 1> answers{};
 };
 
 }  // namespace kadrelo
