@@ -1,5 +1,7 @@
-// Play and undo for the search: the board keys follow every move while a
-// memo is in use.
+// Play and undo for the search: the board keys and the target's group follow
+// every move while a memo is in use. Without one, the search walks the group
+// where it needs it: the plain search asks for it at too few nodes to pay
+// for keeping it.
 #pragma once
 
 #include "rules/play_undo.hpp"
@@ -8,13 +10,10 @@
 
 namespace kadrelo {
 
-// Returns the keys before the move, which the matching undo puts back.
+// The move, with the board keys following it. Precondition: a memo is in
+// use.
 template <Cell Colour>
-inline MemoKey play_keyed(Searcher& t, Point p) {
-    if (t.memo() == nullptr) {
-        play_move<Colour>(t.position, p);
-        return {};
-    }
+inline MemoKey play_with_keys(Searcher& t, Point p) {
     const MemoKey before = t.board_key;
     const std::uint16_t record_start = t.position.history_top;
     play_move<Colour>(t.position, p);
@@ -22,10 +21,45 @@ inline MemoKey play_keyed(Searcher& t, Point p) {
     return before;
 }
 
+// Returns the keys before the move, which the matching undo puts back.
+template <Cell Colour>
+inline MemoKey play_keyed(Searcher& t, Point p) {
+    if (t.memo() == nullptr) {
+        play_move<Colour>(t.position, p);
+        return {};
+    }
+    const MemoKey before = play_with_keys<Colour>(t, p);
+    t.chain.after_play<Colour>(t.position, p);
+    return before;
+}
+
 template <Cell Colour>
 inline void undo_keyed(Searcher& t, const MemoKey& before) {
+    if (t.memo() != nullptr) t.chain.before_undo(t.position);
     undo_move<Colour>(t.position);
     t.board_key = before;
+}
+
+// A move played only to read its child's keys, and taken back before the
+// target's group is looked at: the group is left as it was.
+template <Cell Colour>
+inline MemoKey play_for_keys(Searcher& t, Point p) {
+    if (t.memo() == nullptr) {
+        play_move<Colour>(t.position, p);
+        return {};
+    }
+    return play_with_keys<Colour>(t, p);
+}
+
+template <Cell Colour>
+inline void undo_for_keys(Searcher& t, const MemoKey& before) {
+    undo_move<Colour>(t.position);
+    t.board_key = before;
+}
+
+// The target's group and the empty points beside it.
+inline GroupPoints target_group(const Searcher& t) {
+    return t.memo() != nullptr ? t.chain.kept() : walked_target_group(t.position);
 }
 
 }  // namespace kadrelo

@@ -98,7 +98,7 @@ bool answered_at_once(Searcher& t, const NodeParams& node, const MemoKey& key, V
 template <Cell Target>
 void guess_first_numbers(Searcher& t, Cell mover, std::int16_t depth, ProofChild* children,
                          int count) {
-    const MarkedLiberties<Target> liberties(t.position, t.facts.candidate);
+    const TargetLiberties<Target> liberties(t.position, t.facts.candidate, target_group(t));
     const int now = liberties.count();
     const int eyes = liberties.sure_eyes();
     // About the attacker's stones before the depth limit, and one more.
@@ -107,10 +107,13 @@ void guess_first_numbers(Searcher& t, Cell mover, std::int16_t depth, ProofChild
         ProofChild& c = children[i];
         if (c.seen) continue;
         int after = now;
-        if (c.move != PASS_MOVE && t.position.board[c.move] == LIBERTY_MARK) {
+        if (c.move != PASS_MOVE && liberties.is_liberty(c.move)) {
             --after;
             if (mover == Target)
-                for (const int side : NEIGHBOURS) after += t.position.board[c.move + side] == EMPTY;
+                for (const int side : NEIGHBOURS) {
+                    const int n = c.move + side;
+                    after += t.position.board[n] == EMPTY && !liberties.is_liberty(n);
+                }
         }
         const auto attacker = static_cast<std::uint32_t>(std::max(1, 2 * after - 1 + eyes));
         const auto target_side =
@@ -243,9 +246,9 @@ ProofNumbers prove(Searcher& t, const NodeParams& node, const MemoKey& key, Valu
         ProofChild& c = children[i];
         c.node = child_of<colour>(node, c.order_score, ko_count);
         if (c.quiet) continue;
-        const MemoKey keys = play_keyed<colour>(t, c.move);
+        const MemoKey keys = play_for_keys<colour>(t, c.move);
         c.key = key_of(t, opponent_of(colour), c.node);
-        undo_keyed<colour>(t, keys);
+        undo_for_keys<colour>(t, keys);
         table.prefetch(c.key, at);
     }
     // In the guided order.
