@@ -7,8 +7,8 @@
 // take only liberties from it. So after each move the kept group is exactly
 // the one that a walk from the target finds. Once the target is captured the
 // line ends; the group is then stale until the capture is undone. The empty
-// points follow each move record: the placed point is filled, the removed
-// stones' points emptied.
+// points, and the count of empty candidates, follow each move record: the
+// placed point is filled, the removed stones' points emptied.
 #pragma once
 
 #include <array>
@@ -63,21 +63,28 @@ inline GroupPoints walked_target_group(const Position& s) {
 
 class TargetChain {
   public:
-    explicit TargetChain(const Position& s) : kept_{group_stones(s, s.target), {}} {
+    explicit TargetChain(const Position& s)
+        : kept_{group_stones(s, s.target), {}}, empty_candidates_(kadrelo::empty_candidates(s)) {
         for (Point p = FIRST_PLAYING_POINT; p <= LAST_PLAYING_POINT; ++p)
             if (s.board[p] == EMPTY) kept_.empty.insert(p);
+        for (std::uint16_t i = 0; i != s.candidate_count; ++i) candidates_.insert(s.candidates[i]);
     }
 
     // The target's group and every empty point of the board.
     const GroupPoints& kept() const { return kept_; }
     const PointSet& stones() const { return kept_.stones; }
+    // How many candidates are empty.
+    int empty_candidates() const { return empty_candidates_; }
 
     // After play_move<Colour>(s, p).
     template <Cell Colour>
     void after_play(const Position& s, Point p) {
         kept_.empty.erase(p);
-        for (int i = s.history_top - 1; s.history[i] != MOVE_SEPARATOR; --i)
+        empty_candidates_ -= candidates_.contains(p);
+        for (int i = s.history_top - 1; s.history[i] != MOVE_SEPARATOR; --i) {
             kept_.empty.insert(s.history[i]);
+            empty_candidates_ += candidates_.contains(s.history[i]);
+        }
         if (Colour != s.target_colour) return;
         const PointSet& stones = kept_.stones;
         if (!stones.contains(p + UP) && !stones.contains(p + RIGHT) && !stones.contains(p + DOWN) &&
@@ -95,8 +102,12 @@ class TargetChain {
     // its join, if it made one, goes back.
     void before_undo(const Position& s) {
         int i = s.history_top - 1;
-        for (; s.history[i] != MOVE_SEPARATOR; --i) kept_.empty.erase(s.history[i]);
+        for (; s.history[i] != MOVE_SEPARATOR; --i) {
+            kept_.empty.erase(s.history[i]);
+            empty_candidates_ -= candidates_.contains(s.history[i]);
+        }
         kept_.empty.insert(s.history[i - 1]);
+        empty_candidates_ += candidates_.contains(s.history[i - 1]);
         if (s.history_top != restore_at_) return;
         const Saved& saved = saved_[--saved_count_];
         kept_.stones = saved.stones;
@@ -110,6 +121,8 @@ class TargetChain {
         PointSet stones;
     };
     GroupPoints kept_;
+    PointSet candidates_;
+    int empty_candidates_;
     // Where the newest join's record ends; no record ends at 0.
     std::uint16_t restore_at_ = 0;
     std::array<Saved, HISTORY_CAPACITY / 2> saved_{};

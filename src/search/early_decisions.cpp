@@ -91,7 +91,7 @@ bool held_to_limit(Searcher& t, bool attacker_to_move, const NodeParams& node, b
     // candidates, the walk is made without that scan.
     bool may_stall = !(attacker_to_move && other_side_ends);
     if (points.open_liberties < SAFE_LIBERTIES) {
-        const int empties = empty_candidates(t.position);
+        const int empties = empty_candidate_count(t);
         may_stall = may_stall && may_reach(points, target, empties, stones);
         const int room = points.open_liberties + std::max(0, empties - (stones - 1));
         if (!may_stall && room < SAFE_LIBERTIES &&
@@ -134,7 +134,7 @@ bool attacker_starved(Searcher& t, std::int16_t depth) {
     return points.open_liberties < SAFE_LIBERTIES &&
            outlasts_the_other_side<opponent_of(Attacker)>(
                t.position, t.facts.candidate, t.facts.eye_sites, [&t] { return target_group(t); },
-               points.open_liberties, DEPTH_LIMIT - depth);
+               empty_candidate_count(t), points.open_liberties, DEPTH_LIMIT - depth);
 }
 
 // Where the attacker runs out of stones, every line ends on the target's

@@ -10,36 +10,6 @@
 
 namespace kadrelo {
 
-// The move, with the board keys following it. Precondition: a memo is in
-// use.
-template <Cell Colour>
-inline MemoKey play_with_keys(Searcher& t, Point p) {
-    const MemoKey before = t.board_key;
-    const std::uint16_t record_start = t.position.history_top;
-    play_move<Colour>(t.position, p);
-    apply_record(t.board_key, t.position, record_start, Colour);
-    return before;
-}
-
-// Returns the keys before the move, which the matching undo puts back.
-template <Cell Colour>
-inline MemoKey play_keyed(Searcher& t, Point p) {
-    if (t.memo() == nullptr) {
-        play_move<Colour>(t.position, p);
-        return {};
-    }
-    const MemoKey before = play_with_keys<Colour>(t, p);
-    t.chain.after_play<Colour>(t.position, p);
-    return before;
-}
-
-template <Cell Colour>
-inline void undo_keyed(Searcher& t, const MemoKey& before) {
-    if (t.memo() != nullptr) t.chain.before_undo(t.position);
-    undo_move<Colour>(t.position);
-    t.board_key = before;
-}
-
 // A move played only to read its child's keys, and taken back before the
 // target's group is looked at: the group is left as it was.
 template <Cell Colour>
@@ -48,7 +18,11 @@ inline MemoKey play_for_keys(Searcher& t, Point p) {
         play_move<Colour>(t.position, p);
         return {};
     }
-    return play_with_keys<Colour>(t, p);
+    const MemoKey before = t.board_key;
+    const std::uint16_t record_start = t.position.history_top;
+    play_move<Colour>(t.position, p);
+    apply_record(t.board_key, t.position, record_start, Colour);
+    return before;
 }
 
 template <Cell Colour>
@@ -57,9 +31,28 @@ inline void undo_for_keys(Searcher& t, const MemoKey& before) {
     t.board_key = before;
 }
 
+// Returns the keys before the move, which the matching undo puts back.
+template <Cell Colour>
+inline MemoKey play_keyed(Searcher& t, Point p) {
+    const MemoKey before = play_for_keys<Colour>(t, p);
+    if (t.memo() != nullptr) t.chain.after_play<Colour>(t.position, p);
+    return before;
+}
+
+template <Cell Colour>
+inline void undo_keyed(Searcher& t, const MemoKey& before) {
+    if (t.memo() != nullptr) t.chain.before_undo(t.position);
+    undo_for_keys<Colour>(t, before);
+}
+
 // The target's group and the empty points beside it.
 inline GroupPoints target_group(const Searcher& t) {
     return t.memo() != nullptr ? t.chain.kept() : walked_target_group(t.position);
+}
+
+// The empty candidates.
+inline int empty_candidate_count(const Searcher& t) {
+    return t.memo() != nullptr ? t.chain.empty_candidates() : empty_candidates(t.position);
 }
 
 }  // namespace kadrelo

@@ -219,13 +219,13 @@ inline int most_stones_against(const Position& s, const CandidateMap& candidate,
 // Whether the other side runs out before it has played `stones`, as above.
 // `open_liberties` bounds the target's liberties off the candidates: with
 // fewer than SAFE_LIBERTIES, the sure eyes it needs are counted first, and
-// before that the empty candidates, without a look at the target's group,
-// which group_of() gives.
+// before that the `empties` empty candidates, without a look at the target's
+// group, which group_of() gives.
 template <Cell Colour, typename GroupOf>
 inline bool outlasts_the_other_side(const Position& s, const CandidateMap& candidate,
-                                    const EyeSites& sites, GroupOf group_of, int open_liberties,
-                                    int stones) {
-    if (empty_candidates(s) >= stones) return false;
+                                    const EyeSites& sites, GroupOf group_of, int empties,
+                                    int open_liberties, int stones) {
+    if (empties >= stones) return false;
     if (open_liberties < SAFE_LIBERTIES &&
         !may_have_sure_eyes<Colour>(s, candidate, sites, SAFE_LIBERTIES - open_liberties))
         return false;

@@ -1,7 +1,8 @@
-// The target's group and the board's empty points kept from move to move,
-// held against a fresh walk of the board after every play and every undo, over random nested
-// sequences from a few positions where the group joins others, captures, is captured and fights a
-// ko. Each position runs for both colours.
+// The target's group, the board's empty points and the count of empty
+// candidates kept from move to move, held against a fresh walk of the board
+// after every play and every undo, over random nested sequences from a few
+// positions where the group joins others, captures, is captured and fights
+// a ko. Each position runs for both colours.
 #include "rules/target_chain.hpp"
 
 #include <gtest/gtest.h>
@@ -41,6 +42,7 @@ struct Walk {
 
     void explore(Cell colour, int depth) {
         ASSERT_EQ(chain.kept().empty, empty_points(s)) << diagram(s, 7, 7);
+        ASSERT_EQ(chain.empty_candidates(), empty_candidates(s)) << diagram(s, 7, 7);
         // A captured target ends the line, as in the search.
         if (s.board[s.target] == EMPTY) return;
         ASSERT_EQ(chain.stones(), group_stones(s, s.target)) << diagram(s, 7, 7);
@@ -72,6 +74,7 @@ struct Walk {
             undo(s, colour);
             ASSERT_EQ(chain.stones(), before) << diagram(s, 7, 7);
             ASSERT_EQ(chain.kept().empty, empty_points(s)) << diagram(s, 7, 7);
+            ASSERT_EQ(chain.empty_candidates(), empty_candidates(s)) << diagram(s, 7, 7);
         }
     }
 };

@@ -245,12 +245,12 @@ TEST(TargetLiberties, GeneratedGroupsOutlastTheOtherSide) {
             EXPECT_GE(run, 0);
             EXPECT_LE(run, most);
             // Nor does the search's test claim a run that can be played.
-            EXPECT_FALSE(
-                own == BLACK
-                    ? outlasts_the_other_side<BLACK>(s, facts.candidate, facts.eye_sites, group_of,
-                                                     facts.stall.open_liberties, run)
-                    : outlasts_the_other_side<WHITE>(s, facts.candidate, facts.eye_sites, group_of,
-                                                     facts.stall.open_liberties, run));
+            EXPECT_FALSE(own == BLACK ? outlasts_the_other_side<BLACK>(
+                                            s, facts.candidate, facts.eye_sites, group_of,
+                                            empty_candidates(s), facts.stall.open_liberties, run)
+                                      : outlasts_the_other_side<WHITE>(
+                                            s, facts.candidate, facts.eye_sites, group_of,
+                                            empty_candidates(s), facts.stall.open_liberties, run));
             ++held;
         });
     EXPECT_GT(held, 200);
