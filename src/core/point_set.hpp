@@ -19,7 +19,6 @@ class PointSet {
     void insert(int p) { words_[p >> 6] |= std::uint64_t{1} << (p & 63); }
     void erase(int p) { words_[p >> 6] &= ~(std::uint64_t{1} << (p & 63)); }
     bool contains(int p) const { return (words_[p >> 6] >> (p & 63)) & 1; }
-    bool empty() const { return (words_[0] | words_[1] | words_[2] | words_[3]) == 0; }
     int size() const {
         int n = 0;
         for (const std::uint64_t w : words_) n += std::popcount(w);
