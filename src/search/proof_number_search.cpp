@@ -106,14 +106,18 @@ void guess_first_numbers(Searcher& t, Cell mover, std::int16_t depth, ProofChild
     for (int i = 0; i != count; ++i) {
         ProofChild& c = children[i];
         if (c.seen) continue;
-        int after = now;
-        if (c.move != PASS_MOVE && liberties.is_liberty(c.move)) {
-            --after;
-            if (mover == Target)
-                for (const int side : NEIGHBOURS) {
-                    const int n = c.move + side;
-                    after += t.position.board[n] == EMPTY && !liberties.is_liberty(n);
-                }
+        // Without branches on the move, which no predictor guesses: the
+        // pass's point lies on the EDGE frame, so it is no liberty, and its
+        // neighbours are read at a playing point instead.
+        static_assert(!is_playing_point(PASS_MOVE));
+        const int taken = liberties.is_liberty(c.move);
+        int after = now - taken;
+        if (mover == Target) {
+            const int q = c.move == PASS_MOVE ? FIRST_PLAYING_POINT : c.move;
+            int gained = 0;
+            for (const int side : NEIGHBOURS)
+                gained += (t.position.board[q + side] == EMPTY) & !liberties.is_liberty(q + side);
+            after += taken * gained;
         }
         const auto attacker = static_cast<std::uint32_t>(std::max(1, 2 * after - 1 + eyes));
         const auto target_side =
