@@ -21,6 +21,7 @@
 // every position the search reaches from the problem's (ProblemFacts).
 #include <algorithm>
 
+#include "search/keyed_moves.hpp"
 #include "search/liberty_bounds.hpp"
 #include "search/memo.hpp"
 #include "search/node_search.hpp"
@@ -59,7 +60,7 @@ bool decided_by_pass(Searcher& t, const NodeParams& node, Value alpha, Value bet
 // before the limit, and the last that can end a line other than undecided is
 // played at DEPTH_LIMIT - 2.
 // - The target's side passes at every turn: while the liberties the judgement
-//   can count stay at SAFE_LIBERTIES or more (MarkedLiberties::floor),
+//   can count stay at SAFE_LIBERTIES or more (TargetLiberties::floor),
 //   every line ends undecided or on the target's side, and a repetition is
 //   judged the same.
 // - A side plays a stone at every turn, on its stall resources: no line then
@@ -90,7 +91,7 @@ bool held_to_limit(Searcher& t, bool attacker_to_move, const NodeParams& node, b
     // candidates, the walk is made without that scan.
     bool may_stall = !(attacker_to_move && other_side_ends);
     if (points.open_liberties < SAFE_LIBERTIES) {
-        const int empties = empty_candidates(t.position);
+        const int empties = empty_candidate_count(t);
         may_stall = may_stall && may_reach(points, target, empties, stones);
         const int room = points.open_liberties + std::max(0, empties - (stones - 1));
         if (!may_stall && room < SAFE_LIBERTIES &&
@@ -98,15 +99,16 @@ bool held_to_limit(Searcher& t, bool attacker_to_move, const NodeParams& node, b
                                         SAFE_LIBERTIES - room))
             return false;
     }
-    const MarkedLiberties<target> liberties(t.position, t.facts.candidate);
+    const TargetLiberties<target> liberties(t.position, t.facts.candidate, target_group(t));
     if (liberties.floor(stones - 1) >= SAFE_LIBERTIES) return true;
     if (!may_stall) return false;
     const int first = attacker_to_move ? node.depth : node.depth + 1;
     const int attacker_stones = first <= DEPTH_LIMIT - 2 ? (DEPTH_LIMIT - 2 - first) / 2 + 1 : 0;
-    // The marked liberties count as filled: the target's side stalls away
-    // from them.
-    return liberties.count() > attacker_stones &&
-           stall_resources_reach<target>(t.position, points, stones);
+    if (liberties.count() <= attacker_stones) return false;
+    // The liberties count as filled: the target's side stalls away from
+    // them.
+    const MarkedLiberties marked(t.position, liberties.liberties());
+    return stall_resources_reach<target>(t.position, points, stones);
 }
 
 // Where a strategy above decides the window: the attacker asks for more
@@ -130,9 +132,9 @@ template <Cell Attacker>
 bool attacker_starved(Searcher& t, std::int16_t depth) {
     const StallPoints& points = t.facts.stall;
     return points.open_liberties < SAFE_LIBERTIES &&
-           outlasts_the_other_side<opponent_of(Attacker)>(t.position, t.facts.candidate,
-                                                          t.facts.eye_sites, points.open_liberties,
-                                                          DEPTH_LIMIT - depth);
+           outlasts_the_other_side<opponent_of(Attacker)>(
+               t.position, t.facts.candidate, t.facts.eye_sites, [&t] { return target_group(t); },
+               empty_candidate_count(t), points.open_liberties, DEPTH_LIMIT - depth);
 }
 
 // Where the attacker runs out of stones, every line ends on the target's

@@ -1,5 +1,7 @@
-// Play and undo for the search: the board keys follow every move while a
-// memo is in use.
+// Play and undo for the search: the board keys and the target's group follow
+// every move while a memo is in use. Without one, the search walks the group
+// where it needs it: the plain search asks for it at too few nodes to pay
+// for keeping it.
 #pragma once
 
 #include "rules/play_undo.hpp"
@@ -8,9 +10,10 @@
 
 namespace kadrelo {
 
-// Returns the keys before the move, which the matching undo puts back.
+// A move played only to read its child's keys, and taken back before the
+// target's group is looked at: the group is left as it was.
 template <Cell Colour>
-inline MemoKey play_keyed(Searcher& t, Point p) {
+inline MemoKey play_for_keys(Searcher& t, Point p) {
     if (t.memo() == nullptr) {
         play_move<Colour>(t.position, p);
         return {};
@@ -23,9 +26,33 @@ inline MemoKey play_keyed(Searcher& t, Point p) {
 }
 
 template <Cell Colour>
-inline void undo_keyed(Searcher& t, const MemoKey& before) {
+inline void undo_for_keys(Searcher& t, const MemoKey& before) {
     undo_move<Colour>(t.position);
     t.board_key = before;
+}
+
+// Returns the keys before the move, which the matching undo puts back.
+template <Cell Colour>
+inline MemoKey play_keyed(Searcher& t, Point p) {
+    const MemoKey before = play_for_keys<Colour>(t, p);
+    if (t.memo() != nullptr) t.chain.after_play<Colour>(t.position, p);
+    return before;
+}
+
+template <Cell Colour>
+inline void undo_keyed(Searcher& t, const MemoKey& before) {
+    if (t.memo() != nullptr) t.chain.before_undo(t.position);
+    undo_for_keys<Colour>(t, before);
+}
+
+// The target's group and the empty points beside it.
+inline GroupPoints target_group(const Searcher& t) {
+    return t.memo() != nullptr ? t.chain.kept() : walked_target_group(t.position);
+}
+
+// The empty candidates.
+inline int empty_candidate_count(const Searcher& t) {
+    return t.memo() != nullptr ? t.chain.empty_candidates() : empty_candidates(t.position);
 }
 
 }  // namespace kadrelo

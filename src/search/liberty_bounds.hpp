@@ -8,27 +8,29 @@
 #include <algorithm>
 #include <array>
 
+#include "core/point_set.hpp"
 #include "core/position.hpp"
 #include "evaluation/scratch.hpp"
 #include "evaluation/target_safety.hpp"
+#include "rules/target_chain.hpp"
 
 namespace kadrelo {
 
 // The most that the diagonals of an eye of Colour at e can come to weigh
-// whatever is played, where the cells holding `group` are stones of the
-// eye's group (which stay while it has two liberties): EDGE stays, only a
-// candidate can take a stone, and a point off the candidates keeps an
-// opponent stone or none.
-template <Cell Colour>
+// whatever is played, where in_group(d) tells the stones of the eye's group
+// (which stay while it has two liberties): EDGE stays, only a candidate can
+// take a stone, and a point off the candidates keeps an opponent stone or
+// none.
+template <Cell Colour, typename InGroup>
 inline int worst_diagonal_weight(const Cell* b, Point e, const CandidateMap& candidate,
-                                 Cell group) {
+                                 InGroup in_group) {
     int weight = 0;
     for (const int diagonal : {UP_RIGHT, DOWN_RIGHT, DOWN_LEFT, UP_LEFT}) {
         const int d = e + diagonal;
         const Cell cell = b[d];
         if (cell == EDGE)
             weight += EDGE_DIAGONAL_WEIGHT;
-        else if (cell != group && (candidate[d] || cell == opponent_of(Colour)))
+        else if (!in_group(d) && (candidate[d] || cell == opponent_of(Colour)))
             weight += OPPONENT_DIAGONAL_WEIGHT;
     }
     return weight;
@@ -61,7 +63,7 @@ inline EyeSites find_eye_sites(const Position& s, const CandidateMap& candidate)
 }
 
 // Whether `needed` empty candidates could be sure eyes of a group of Colour
-// (see MarkedLiberties): each with Colour's stones or EDGE on its four
+// (see TargetLiberties): each with Colour's stones or EDGE on its four
 // sides, and diagonals that weigh no more than FALSE_EYE_THRESHOLD where
 // every stone of Colour on them counts as the group's. Only the eye sites
 // can be.
@@ -75,56 +77,44 @@ inline bool may_have_sure_eyes(const Position& s, const CandidateMap& candidate,
         if (b[q] != EMPTY || (b[q + UP] & Colour) == 0 || (b[q + RIGHT] & Colour) == 0 ||
             (b[q + DOWN] & Colour) == 0 || (b[q + LEFT] & Colour) == 0)
             continue;
-        needed -=
-            worst_diagonal_weight<Colour>(b.data(), q, candidate, Colour) <= FALSE_EYE_THRESHOLD;
+        const auto own = [&b](int d) { return b[d] == Colour; };
+        needed -= worst_diagonal_weight<Colour>(b.data(), q, candidate, own) <= FALSE_EYE_THRESHOLD;
     }
     return needed <= 0;
 }
 
-// The liberties of the target's group, marked LIBERTY_MARK on the board (and
-// its stones marked) while this lives: stone walks then see them as no
-// EMPTY points. `candidate` tells the candidates.
+// The liberties of the target's group (TargetChain): the empty points on its
+// border. The board stays as it is. `candidate` tells the candidates.
 template <Cell Colour>
-class MarkedLiberties {
+class TargetLiberties {
   public:
-    MarkedLiberties(Position& s, const CandidateMap& candidate) : b_(s.board.data()) {
-        constexpr Cell mark = mark_of(Colour);
-        b_[s.target] = mark;
-        stones_[0] = s.target;
-        for (int i = 0; i != stone_count_; ++i) {
-            for (const int side : NEIGHBOURS) {
-                const int n = stones_[i] + side;
-                const Cell cell = b_[n];
-                if (cell == EMPTY) {
-                    b_[n] = LIBERTY_MARK;
-                    liberties_[liberty_count_++] = static_cast<Point>(n);
-                    // A neighbour's colour bits read the same whether or not
-                    // it is marked, and a marked liberty has none.
-                    if (!candidate[n]) continue;
-                    if ((b_[n + UP] & Colour) != 0 && (b_[n + RIGHT] & Colour) != 0 &&
-                        (b_[n + DOWN] & Colour) != 0 && (b_[n + LEFT] & Colour) != 0) {
-                        if (eye_like_ < MAX_EYES) eyes_[eye_like_] = static_cast<Point>(n);
-                        ++eye_like_;
-                    } else
-                        ++filled_by_stones_;
-                } else if (cell == Colour) {
-                    b_[n] = mark;
-                    stones_[stone_count_++] = static_cast<Point>(n);
-                }
-            }
-        }
+    TargetLiberties(const Position& s, const CandidateMap& candidate, const GroupPoints& group)
+        : stones_(group.stones), liberties_(group.stones.border() & group.empty) {
+        const Cell* const b = s.board.data();
+        PointSet eye_like;
+        liberties_.for_each([&](Point n) {
+            ++liberty_count_;
+            if (!candidate[n]) return;
+            if ((b[n + UP] & Colour) != 0 && (b[n + RIGHT] & Colour) != 0 &&
+                (b[n + DOWN] & Colour) != 0 && (b[n + LEFT] & Colour) != 0) {
+                if (eye_like_ < MAX_EYES) eyes_[eye_like_] = n;
+                eye_like.insert(n);
+                ++eye_like_;
+            } else
+                ++filled_by_stones_;
+        });
+        // Past MAX_EYES, the eyes looked at are the first that a walk from
+        // the target meets (stones and liberties in the order they are
+        // reached, each stone's sides up, right, down, left).
+        if (eye_like_ > MAX_EYES) first_eyes_of_walk(s.target, eye_like);
         for (int i = 0; i != std::min(eye_like_, MAX_EYES); ++i)
-            sure_eyes_ += is_sure_eye(eyes_[i], candidate);
+            sure_eyes_ += is_sure_eye(b, eyes_[i], candidate);
     }
-    ~MarkedLiberties() {
-        for (int i = 0; i != stone_count_; ++i) b_[stones_[i]] = Colour;
-        for (int i = 0; i != liberty_count_; ++i) b_[liberties_[i]] = EMPTY;
-    }
-    MarkedLiberties(const MarkedLiberties&) = delete;
-    MarkedLiberties& operator=(const MarkedLiberties&) = delete;
 
     int count() const { return liberty_count_; }
     int sure_eyes() const { return sure_eyes_; }
+    const PointSet& liberties() const { return liberties_; }
+    bool is_liberty(Point p) const { return liberties_.contains(p); }
 
     // The fewest liberties that the static judgement can count for the
     // target after `stones` more stones of the other side, the target's side
@@ -148,27 +138,60 @@ class MarkedLiberties {
   private:
     static constexpr int MAX_EYES = 8;
 
+    void first_eyes_of_walk(Point target, const PointSet& eye_like) {
+        Point list[BOARD_CELLS];
+        PointSet reached;
+        list[0] = target;
+        reached.insert(target);
+        int count = 1;
+        int eyes = 0;
+        for (int i = 0; i != count && eyes != MAX_EYES; ++i)
+            for (const int side : NEIGHBOURS) {
+                const int n = list[i] + side;
+                if (reached.contains(n)) continue;
+                reached.insert(n);
+                if (stones_.contains(n))
+                    list[count++] = static_cast<Point>(n);
+                else if (eye_like.contains(n) && eyes != MAX_EYES)
+                    eyes_[eyes++] = static_cast<Point>(n);
+            }
+    }
+
     // An eye-like candidate liberty whose four sides are the group's own
     // stones or EDGE, and whose diagonals can never weigh more than
     // FALSE_EYE_THRESHOLD, whatever is played.
-    bool is_sure_eye(Point e, const CandidateMap& candidate) const {
-        constexpr Cell mark = mark_of(Colour);
-        for (const int side : NEIGHBOURS) {
-            const Cell cell = b_[e + side];
-            if (cell != mark && cell != EDGE) return false;
-        }
-        return worst_diagonal_weight<Colour>(b_, e, candidate, mark) <= FALSE_EYE_THRESHOLD;
+    bool is_sure_eye(const Cell* b, Point e, const CandidateMap& candidate) const {
+        for (const int side : NEIGHBOURS)
+            if (!stones_.contains(e + side) && b[e + side] != EDGE) return false;
+        const auto in_group = [this](int d) { return stones_.contains(d); };
+        return worst_diagonal_weight<Colour>(b, e, candidate, in_group) <= FALSE_EYE_THRESHOLD;
     }
 
-    Cell* const b_;
-    Point stones_[BOARD_CELLS];
-    Point liberties_[BOARD_CELLS];
-    int stone_count_ = 1;
+    const PointSet stones_;
+    const PointSet liberties_;
     int liberty_count_ = 0;
     int eye_like_ = 0;
     int filled_by_stones_ = 0;
     int sure_eyes_ = 0;
     Point eyes_[MAX_EYES];
+};
+
+// The liberties of a set marked LIBERTY_MARK on the board while this lives:
+// stone walks and the stall scans then see them as no EMPTY points.
+class MarkedLiberties {
+  public:
+    MarkedLiberties(Position& s, const PointSet& liberties) : b_(s.board.data()), set_(liberties) {
+        set_.for_each([this](Point q) { b_[q] = LIBERTY_MARK; });
+    }
+    ~MarkedLiberties() {
+        set_.for_each([this](Point q) { b_[q] = EMPTY; });
+    }
+    MarkedLiberties(const MarkedLiberties&) = delete;
+    MarkedLiberties& operator=(const MarkedLiberties&) = delete;
+
+  private:
+    Cell* const b_;
+    const PointSet& set_;
 };
 
 // The most stones the other side can play while the side of a target of
@@ -181,14 +204,14 @@ class MarkedLiberties {
 // other candidate liberty, so the floor after them is the liberties off the
 // candidates and the sure eyes.
 template <Cell Colour>
-inline int most_stones_against(Position& s, const CandidateMap& candidate) {
-    const MarkedLiberties<Colour> liberties(s, candidate);
+inline int most_stones_against(const Position& s, const CandidateMap& candidate,
+                               const GroupPoints& group) {
+    const TargetLiberties<Colour> liberties(s, candidate, group);
     if (liberties.floor(BOARD_CELLS) < SAFE_LIBERTIES) return -1;
-    // The group's stones and liberties are marked now.
     int fillable = 0;
     for (std::uint16_t i = 0; i != s.candidate_count; ++i) {
-        const Cell cell = s.board[s.candidates[i]];
-        fillable += cell == EMPTY || cell == LIBERTY_MARK || cell == Colour;
+        const Point q = s.candidates[i];
+        fillable += s.board[q] == EMPTY || (s.board[q] == Colour && !group.stones.contains(q));
     }
     return fillable - liberties.sure_eyes();
 }
@@ -196,15 +219,17 @@ inline int most_stones_against(Position& s, const CandidateMap& candidate) {
 // Whether the other side runs out before it has played `stones`, as above.
 // `open_liberties` bounds the target's liberties off the candidates: with
 // fewer than SAFE_LIBERTIES, the sure eyes it needs are counted first, and
-// before that the empty candidates, without a walk.
-template <Cell Colour>
-inline bool outlasts_the_other_side(Position& s, const CandidateMap& candidate,
-                                    const EyeSites& sites, int open_liberties, int stones) {
-    if (empty_candidates(s) >= stones) return false;
+// before that the `empties` empty candidates, without a look at the target's
+// group, which group_of() gives.
+template <Cell Colour, typename GroupOf>
+inline bool outlasts_the_other_side(const Position& s, const CandidateMap& candidate,
+                                    const EyeSites& sites, GroupOf group_of, int empties,
+                                    int open_liberties, int stones) {
+    if (empties >= stones) return false;
     if (open_liberties < SAFE_LIBERTIES &&
         !may_have_sure_eyes<Colour>(s, candidate, sites, SAFE_LIBERTIES - open_liberties))
         return false;
-    const int most = most_stones_against<Colour>(s, candidate);
+    const int most = most_stones_against<Colour>(s, candidate, group_of());
     return most >= 0 && most < stones;
 }
 

@@ -123,7 +123,7 @@ bool answered_at_once(Searcher& t, const NodeParams& node, const MemoKey& key, V
 template <Cell Target>
 void guess_first_numbers(Searcher& t, Cell mover, std::int16_t depth, ProofChild* children,
                          int count) {
-    const MarkedLiberties<Target> liberties(t.position, t.facts.candidate);
+    const TargetLiberties<Target> liberties(t.position, t.facts.candidate, target_group(t));
     const int now = liberties.count();
     const int eyes = liberties.sure_eyes();
     // About the attacker's stones before the depth limit, and one more.
@@ -131,11 +131,18 @@ void guess_first_numbers(Searcher& t, Cell mover, std::int16_t depth, ProofChild
     for (int i = 0; i != count; ++i) {
         ProofChild& c = children[i];
         if (c.seen) continue;
-        int after = now;
-        if (c.move != PASS_MOVE && t.position.board[c.move] == LIBERTY_MARK) {
-            --after;
-            if (mover == Target)
-                for (const int side : NEIGHBOURS) after += t.position.board[c.move + side] == EMPTY;
+        // Without branches on the move, which no predictor guesses: the
+        // pass's point lies on the EDGE frame, so it is no liberty, and its
+        // neighbours are read at a playing point instead.
+        static_assert(!is_playing_point(PASS_MOVE));
+        const int taken = liberties.is_liberty(c.move);
+        int after = now - taken;
+        if (mover == Target) {
+            const int q = c.move == PASS_MOVE ? FIRST_PLAYING_POINT : c.move;
+            int gained = 0;
+            for (const int side : NEIGHBOURS)
+                gained += (t.position.board[q + side] == EMPTY) & !liberties.is_liberty(q + side);
+            after += taken * gained;
         }
         const auto attacker = static_cast<std::uint32_t>(std::max(1, 2 * after - 1 + eyes));
         const auto target_side =
@@ -269,9 +276,9 @@ ProofNumbers prove(Searcher& t, const NodeParams& node, const MemoKey& key, Valu
         ProofChild& c = children[i];
         c.node = child_of<colour>(node, c.order_score, ko_count);
         if (c.quiet) continue;
-        const MemoKey keys = play_keyed<colour>(t, c.move);
+        const MemoKey keys = play_for_keys<colour>(t, c.move);
         c.key = key_of(t, opponent_of(colour), c.node);
-        undo_keyed<colour>(t, keys);
+        undo_for_keys<colour>(t, keys);
         table.prefetch(c.key, at);
     }
     // In the guided order.

@@ -10,6 +10,7 @@
 
 #include "core/position.hpp"
 #include "core/score.hpp"
+#include "rules/target_chain.hpp"
 #include "search/move_order.hpp"
 #include "search/node_keys.hpp"
 #include "search/problem_facts.hpp"
@@ -117,6 +118,7 @@ struct Searcher {
           facts(facts),
           shared(shared),
           mode(mode),
+          chain(position),
           board_key(board_key_of(position)) {}
     Searcher(const Searcher&) = delete;
     Searcher& operator=(const Searcher&) = delete;
@@ -128,6 +130,9 @@ struct Searcher {
     SharedSearch& shared;
     SearchMode mode;
     Counters counters;
+    // The target's group, kept in step with every move while a memo is in
+    // use (play_keyed).
+    TargetChain chain;
     // The position's board keys, kept in step with every move while a memo
     // is in use.
     BoardKey board_key;

@@ -1,4 +1,4 @@
-// The target's marked liberties with the floor the judgement can count, its
+// The target's liberties with the floor the judgement can count, its
 // sure eyes and the stones the other side can play against it: read off small
 // diagrams, each run for both colours (the White run on the position with its
 // colours swapped), and played out on generated positions.
@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "evaluation/target_safety.hpp"
+#include "rules/target_chain.hpp"
 #include "search/problem_facts.hpp"
 #include "support/generators.hpp"
 #include "support/position.hpp"
@@ -29,7 +30,7 @@ struct LibertyCase {
     int floors[3];  // after 0, 1 and 9 stones of the other side
 };
 
-TEST(MarkedLiberties, FloorCountsWhatNoStoneCanTake) {
+TEST(TargetLiberties, FloorCountsWhatNoStoneCanTake) {
     const LibertyCase cases[] = {
         {"candidate liberties fall one a stone",
          {"X + O", "+ O O", "O O O"},
@@ -71,33 +72,49 @@ TEST(MarkedLiberties, FloorCountsWhatNoStoneCanTake) {
                 EXPECT_EQ(liberties.floor(1), c.floors[1]);
                 EXPECT_EQ(liberties.floor(9), c.floors[2]);
                 // While marked, the liberties count as filled for stalls.
+                const MarkedLiberties marked(*s, liberties.liberties());
                 for (int i = 0; i != s->candidate_count; ++i)
                     EXPECT_NE(s->board[s->candidates[i]], EMPTY);
             };
+            const GroupPoints group = walked_target_group(*s);
             if (colour == BLACK)
-                check(MarkedLiberties<BLACK>(*s, facts.candidate));
+                check(TargetLiberties<BLACK>(*s, facts.candidate, group));
             else
-                check(MarkedLiberties<WHITE>(*s, facts.candidate));
+                check(TargetLiberties<WHITE>(*s, facts.candidate, group));
             EXPECT_EQ(s->board, before);
         }
     }
 }
 
-// More eye-like liberties than the sure-eye count keeps: every one is still
-// counted and unmarked again, and no more than those kept are sure eyes.
-TEST(MarkedLiberties, ManyEyeLikeLibertiesStayWithinTheirStore) {
-    auto s = coloured(
-        {"+ X + X + X + X + X + X +", "X X X X X X X X X X X X X", "+ X + X + X + X + X + X +",
-         "X X X X X X X X X X X X X", "O O O O O O O O O O O O O"},
-        BLACK, pt(1, 2));
-    const ProblemFacts facts(*s);
-    const auto before = s->board;
-    {
-        const MarkedLiberties<BLACK> liberties(*s, facts.candidate);
-        EXPECT_EQ(liberties.count(), 14);
-        EXPECT_LE(liberties.sure_eyes(), 8);
+// More eye-like liberties than the sure-eye store holds: every one is still
+// counted, and the ones looked at for sure eyes are the first eight that a
+// walk from the target reaches, not the first eight by index. In the second
+// diagram the walk meets the top row's sure eyes and the third row's eyes
+// (beside stones of another group, so no sure eyes) in turn, four of each.
+TEST(TargetLiberties, PastTheStoreTheWalksFirstEyesCount) {
+    const struct {
+        std::initializer_list<std::string_view> rows;
+        int count;
+        int sure_eyes;
+    } cases[] = {
+        {{"+ X + X + X + X + X + X +", "X X X X X X X X X X X X X", "+ X + X + X + X + X + X +",
+          "X X X X X X X X X X X X X", "O O O O O O O O O O O O O"},
+         14,
+         8},
+        {{"+ X + X + X + X + X + X +", "X X X X X X X X X X X X X", "+ X + X + X + X + X + X +",
+          "X + X + X + X + X + X + X", "O O O O O O O O O O O O O"},
+         20,
+         4},
+    };
+    for (const auto& c : cases) {
+        auto s = coloured(c.rows, BLACK, pt(1, 2));
+        const ProblemFacts facts(*s);
+        const auto before = s->board;
+        const TargetLiberties<BLACK> liberties(*s, facts.candidate, walked_target_group(*s));
+        EXPECT_EQ(liberties.count(), c.count);
+        EXPECT_EQ(liberties.sure_eyes(), c.sure_eyes);
+        EXPECT_EQ(s->board, before);
     }
-    EXPECT_EQ(s->board, before);
 }
 
 // The longest sequence of legal stones of `attacker` up to `most`, the
@@ -149,7 +166,7 @@ void on_generated_regions(unsigned seed, int count, int least, int sizes, Shares
     }
 }
 
-TEST(MarkedLiberties, GeneratedPositionsKeepTheFloor) {
+TEST(TargetLiberties, GeneratedPositionsKeepTheFloor) {
     int held = 0;
     // Regions of 4 to 5 rows and columns.
     on_generated_regions(
@@ -159,10 +176,11 @@ TEST(MarkedLiberties, GeneratedPositionsKeepTheFloor) {
             const auto read = [&](const auto& liberties) {
                 for (int k = 0; k != 4; ++k) floors[k] = liberties.floor(k);
             };
+            const GroupPoints group = walked_target_group(s);
             if (own == BLACK)
-                read(MarkedLiberties<BLACK>(s, facts.candidate));
+                read(TargetLiberties<BLACK>(s, facts.candidate, group));
             else
-                read(MarkedLiberties<WHITE>(s, facts.candidate));
+                read(TargetLiberties<WHITE>(s, facts.candidate, group));
             for (int k = 3; k >= 0; --k) {
                 if (floors[k] < SAFE_LIBERTIES) continue;
                 SCOPED_TRACE("stones " + std::to_string(k));
@@ -187,7 +205,7 @@ TEST(MarkedLiberties, GeneratedPositionsKeepTheFloor) {
 // generated positions after a few moves, where the problem's stones off the
 // candidates may have been taken, every empty candidate with stones of the
 // colour or EDGE on its four sides is a site of that colour.
-TEST(MarkedLiberties, EyeSitesHoldEveryEyeShape) {
+TEST(TargetLiberties, EyeSitesHoldEveryEyeShape) {
     int shapes = 0;
     on_generated_regions(
         31, 4000, 3, 3, {10, 13, 19}, false, [&](Position& s, Cell, const ProblemFacts& facts) {
@@ -211,27 +229,28 @@ TEST(MarkedLiberties, EyeSitesHoldEveryEyeShape) {
 // generated positions, enclosed groups with eyes after a few moves: no
 // sequence of the other side's stones, the target's side passing, is longer
 // than the count or takes the target or leaves it unsafe.
-TEST(MarkedLiberties, GeneratedGroupsOutlastTheOtherSide) {
+TEST(TargetLiberties, GeneratedGroupsOutlastTheOtherSide) {
     int held = 0;
     // Regions of 3 to 5 rows and columns that nothing of the target's colour
     // reaches out of, with candidates in every other point.
     on_generated_regions(
         2718, 20000, 3, 3, {11, 13, 20}, true,
         [&](Position& s, Cell own, const ProblemFacts& facts) {
-            const auto before = s.board;
-            const int most = own == BLACK ? most_stones_against<BLACK>(s, facts.candidate)
-                                          : most_stones_against<WHITE>(s, facts.candidate);
-            EXPECT_EQ(s.board, before);
+            const GroupPoints group = walked_target_group(s);
+            const auto group_of = [&group] { return group; };
+            const int most = own == BLACK ? most_stones_against<BLACK>(s, facts.candidate, group)
+                                          : most_stones_against<WHITE>(s, facts.candidate, group);
             if (most < 0 || most > 7) return;
             const int run = longest_run(s, opponent_of(own), most + 1);
             EXPECT_GE(run, 0);
             EXPECT_LE(run, most);
             // Nor does the search's test claim a run that can be played.
-            EXPECT_FALSE(own == BLACK
-                             ? outlasts_the_other_side<BLACK>(s, facts.candidate, facts.eye_sites,
-                                                              facts.stall.open_liberties, run)
-                             : outlasts_the_other_side<WHITE>(s, facts.candidate, facts.eye_sites,
-                                                              facts.stall.open_liberties, run));
+            EXPECT_FALSE(own == BLACK ? outlasts_the_other_side<BLACK>(
+                                            s, facts.candidate, facts.eye_sites, group_of,
+                                            empty_candidates(s), facts.stall.open_liberties, run)
+                                      : outlasts_the_other_side<WHITE>(
+                                            s, facts.candidate, facts.eye_sites, group_of,
+                                            empty_candidates(s), facts.stall.open_liberties, run));
             ++held;
         });
     EXPECT_GT(held, 200);
