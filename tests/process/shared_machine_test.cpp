@@ -22,6 +22,13 @@ std::string busy_problem() {
     return std::string(KADRELO_SOURCE_DIR) + "/bench/problems/live10_cutting_stone.txt";
 }
 
+// A problem past the nodes after which helper threads start, and long enough
+// (tens of milliseconds) for the watcher to look at its threads on a loaded
+// machine: the short one can end before the watcher's first look.
+std::string threaded_problem() {
+    return std::string(KADRELO_SOURCE_DIR) + "/bench/problems/live17_corner_wide.txt";
+}
+
 TEST(SharedMachine, SameBytesForEveryThreadCountAndMemo) {
     const ProcessResult reference = run_kadrelo({busy_problem()});
     ASSERT_EQ(reference.status, 0);
@@ -66,12 +73,12 @@ TEST(SharedMachine, BadSettingsAreErrorsBeforeAnyOutput) {
 }
 
 TEST(SharedMachine, ThreadsFollowTheAffinityAndTheSetting) {
-    const ProcessResult one_core =
-        run_kadrelo({busy_problem()}, {.wrapper = {"taskset", "-c", "0"}, .watch_threads = true});
+    const ProcessResult one_core = run_kadrelo(
+        {threaded_problem()}, {.wrapper = {"taskset", "-c", "0"}, .watch_threads = true});
     EXPECT_EQ(one_core.status, 0);
     EXPECT_EQ(one_core.most_threads, 1);
     const ProcessResult two =
-        run_kadrelo({busy_problem()}, {.env = {"KADRELO_THREADS=2"}, .watch_threads = true});
+        run_kadrelo({threaded_problem()}, {.env = {"KADRELO_THREADS=2"}, .watch_threads = true});
     EXPECT_EQ(two.status, 0);
     EXPECT_GE(two.most_threads, 1);
     EXPECT_LE(two.most_threads, 2);
@@ -124,9 +131,9 @@ TEST(SharedMachine, CgroupQuotaGivesItsShare) {
         group.write("cpu.cfs_quota_us", "100000");
     else
         group.write("cpu.max", "100000 100000");
-    const ProcessResult reference = run_kadrelo({busy_problem()});
+    const ProcessResult reference = run_kadrelo({threaded_problem()});
     const ProcessResult run =
-        run_kadrelo({busy_problem()}, {.cgroup_procs = group.procs(), .watch_threads = true});
+        run_kadrelo({threaded_problem()}, {.cgroup_procs = group.procs(), .watch_threads = true});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, reference.out);
     EXPECT_EQ(run.most_threads, 1);
