@@ -76,6 +76,15 @@ class TargetChain {
     // How many candidates are empty.
     int empty_candidates() const { return empty_candidates_; }
 
+    // Whether what is kept is what walks of `s` find: Debug builds hold the
+    // two against each other wherever the search reads the kept group.
+    bool matches_walk(const Position& s) const {
+        const GroupPoints walked = walked_target_group(s);
+        return kept_.stones == walked.stones &&
+               (kept_.empty & kept_.stones.border()) == walked.empty &&
+               empty_candidates_ == kadrelo::empty_candidates(s);
+    }
+
     // After play_move<Colour>(s, p).
     template <Cell Colour>
     void after_play(const Position& s, Point p) {

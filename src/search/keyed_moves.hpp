@@ -4,6 +4,8 @@
 // for keeping it.
 #pragma once
 
+#include <cassert>
+
 #include "rules/play_undo.hpp"
 #include "search/node_keys.hpp"
 #include "search/searcher.hpp"
@@ -47,12 +49,16 @@ inline void undo_keyed(Searcher& t, const MemoKey& before) {
 
 // The target's group and the empty points beside it.
 inline GroupPoints target_group(const Searcher& t) {
-    return t.memo() != nullptr ? t.chain.kept() : walked_target_group(t.position);
+    if (t.memo() == nullptr) return walked_target_group(t.position);
+    assert(t.chain.matches_walk(t.position));
+    return t.chain.kept();
 }
 
 // The empty candidates.
 inline int empty_candidate_count(const Searcher& t) {
-    return t.memo() != nullptr ? t.chain.empty_candidates() : empty_candidates(t.position);
+    if (t.memo() == nullptr) return empty_candidates(t.position);
+    assert(t.chain.matches_walk(t.position));
+    return t.chain.empty_candidates();
 }
 
 }  // namespace kadrelo
