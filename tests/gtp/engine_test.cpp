@@ -209,9 +209,12 @@ TEST(GtpEngine, FramesAProblemFromPlayCommands) {
 TEST(GtpEngine, AStartUndonePastIsNotFramedAgain) {
     Session s;
     s.ok("boardsize 9");
-    for (const char* stone : {"b C3", "w D4"}) s.ok(std::string("play ") + stone);
-    EXPECT_EQ(s.ok("kadrelo-problem_target E5"),
-              "no problem yet: the target E5 [ee] is an empty point");
+    const auto fail_to_frame = [&s] {
+        for (const char* stone : {"b C3", "w D4"}) s.ok(std::string("play ") + stone);
+        EXPECT_EQ(s.ok("kadrelo-problem_target E5"),
+                  "no problem yet: the target E5 [ee] is an empty point");
+    };
+    fail_to_frame();
     // Played anew to as many moves: the old start's stones are not the board's.
     s.ok("undo");
     s.ok("play w E4");
@@ -219,9 +222,7 @@ TEST(GtpEngine, AStartUndonePastIsNotFramedAgain) {
     EXPECT_EQ(s.ok("kadrelo-problem_show").substr(0, 33), "Black to play and kill; target E4");
     // Undone past the start, with no problem on the board.
     s.ok("clear_board");
-    for (const char* stone : {"b C3", "w D4"}) s.ok(std::string("play ") + stone);
-    EXPECT_EQ(s.ok("kadrelo-problem_target E5"),
-              "no problem yet: the target E5 [ee] is an empty point");
+    fail_to_frame();
     s.ok("undo");
     s.ok("undo");
     EXPECT_EQ(s.ok("kadrelo-problem_target D4"), "no problem yet: no stone on the board");
