@@ -12,6 +12,7 @@
 // docs/search.md gives each one's argument for why it is exact.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 
@@ -124,8 +125,16 @@ inline bool uses_proof_numbers(const Searcher& t) {
 inline constexpr std::int16_t PROOF_FROM_DEPTH = 1;
 static_assert(2 * (PROOF_LEAF_DEPTH - PROOF_FROM_DEPTH) <= PROOF_PATH_NODES);
 
+// The depth of the proof-number search's leaves on this problem, at most the
+// mode's (which tests lower).
+inline std::int16_t proof_leaf_depth(const Searcher& t) {
+    const std::int16_t by_size =
+        t.facts.empties >= t.mode.proof_deep_from ? PROOF_LEAF_DEPTH : PROOF_LEAF_DEPTH_SMALL;
+    return std::min(t.mode.proof_leaf_depth, by_size);
+}
+
 inline bool by_proof_numbers(const Searcher& t, std::int16_t depth) {
-    return depth >= PROOF_FROM_DEPTH && depth < t.mode.proof_leaf_depth && uses_proof_numbers(t);
+    return depth >= PROOF_FROM_DEPTH && depth < proof_leaf_depth(t) && uses_proof_numbers(t);
 }
 
 // Whether this thread's search has become useless: another thread answered

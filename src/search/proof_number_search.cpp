@@ -211,7 +211,7 @@ ProofNumbers prove(Searcher& t, const NodeParams& node, const MemoKey& key, Valu
     }
 
     // Step 3. At the leaves, the threshold search answers.
-    if (node.depth >= t.mode.proof_leaf_depth) {
+    if (node.depth >= proof_leaf_depth(t)) {
         const Value value = search_node<Colour>(t, node, static_cast<Value>(at - 1), at, false);
         numbers = answered(value >= at, value);
         if (!abandoned(t)) table.put(key, at, numbers);

@@ -14,8 +14,13 @@ namespace kadrelo {
 
 // The depth from which the threshold search takes each node over from the
 // proof-number search, whose nodes cost more: below it the subtrees are
-// small.
-inline constexpr std::int16_t PROOF_LEAF_DEPTH = 12;
+// small. On problems of PROOF_DEEP_FROM empty candidates or more, a subtree
+// four stones above the limit still spreads over many points, and the
+// threshold search, which searches every reply in turn, pays for it: there
+// the proof-number search goes down to PROOF_LEAF_DEPTH.
+inline constexpr std::int16_t PROOF_LEAF_DEPTH_SMALL = 12;
+inline constexpr std::int16_t PROOF_LEAF_DEPTH = 16;
+inline constexpr int PROOF_DEEP_FROM = 24;
 
 // A child of a node of the proof-number search, while the node searches.
 struct ProofChild {
@@ -32,7 +37,7 @@ struct ProofChild {
 // The proof-number search's expanded nodes on one path (a stone's and a
 // pass's at each depth it expands), each with at most every candidate and
 // the pass as children.
-inline constexpr int PROOF_PATH_NODES = 24;
+inline constexpr int PROOF_PATH_NODES = 30;
 inline constexpr int PROOF_CHILDREN_CAPACITY = PROOF_PATH_NODES * (CANDIDATE_CAPACITY + 1);
 
 struct ProofPath {

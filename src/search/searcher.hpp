@@ -69,8 +69,14 @@ struct SearchMode {
     // proof-number search's start and dearer nodes cost them more than it
     // saves. Tests lower it to 0.
     int proof_numbers_from = 13;
-    // At most PROOF_LEAF_DEPTH. Tests lower it so that most of a search's
-    // nodes, and so the places where it may be stopped, lie below the leaves.
+    // The problems, in empty candidates, whose proof-number search goes down
+    // to PROOF_LEAF_DEPTH; smaller ones hand over at PROOF_LEAF_DEPTH_SMALL.
+    // Tests lower it to 0.
+    int proof_deep_from = PROOF_DEEP_FROM;
+    // The deepest the leaves may lie; the problem's size places them
+    // (proof_leaf_depth), at most here. Tests lower it so that most of a
+    // search's nodes, and so the places where it may be stopped, lie below
+    // the leaves.
     std::int16_t proof_leaf_depth = PROOF_LEAF_DEPTH;
 
     bool thresholds() const { return method != Method::ALPHA_BETA; }

@@ -216,6 +216,8 @@ struct SearchKind {
     bool thresholds = true;
     // The proof-number search on problems of every size, not just large ones.
     bool proof_numbers_everywhere = false;
+    // Its leaves as deep as on the largest problems.
+    bool deep_leaves = false;
 };
 
 SearchMode mode_of(const SearchKind& method) {
@@ -223,6 +225,7 @@ SearchMode mode_of(const SearchKind& method) {
     mode.guided = method.guided;
     mode.method = method.thresholds ? kadrelo::Method::PROOF_NUMBERS : kadrelo::Method::ALPHA_BETA;
     if (method.proof_numbers_everywhere) mode.proof_numbers_from = 0;
+    if (method.deep_leaves) mode.proof_deep_from = 0;
     return mode;
 }
 
@@ -380,6 +383,7 @@ std::string setting_name(const testing::TestParamInfo<Setting>& info) {
            (info.param.with_memo && !info.param.method.thresholds ? "WithoutThresholds" : "") +
            (info.param.with_memo && info.param.method.proof_numbers_everywhere ? "WithProofNumbers"
                                                                                : "") +
+           (info.param.with_memo && info.param.method.deep_leaves ? "DeepLeaves" : "") +
            (info.param.threads > 1 ? std::to_string(info.param.threads) + "Threads" : "");
 }
 
@@ -404,7 +408,9 @@ INSTANTIATE_TEST_SUITE_P(
         Setting{0, true, 1, {true, false}}, Setting{2, true, 1, {true, false}},
         Setting{2, true, 4, {false, false}}, Setting{0, true, 1, {true, true, true}},
         Setting{1, true, 1, {true, true, true}}, Setting{2, true, 1, {true, true, true}},
-        Setting{0, true, 4, {true, true, true}}, Setting{2, true, 4, {true, true, true}}),
+        Setting{0, true, 4, {true, true, true}}, Setting{2, true, 4, {true, true, true}},
+        Setting{1, true, 1, {true, true, true, true}}, Setting{2, true, 1, {true, true, true, true}},
+        Setting{2, true, 4, {true, true, true, true}}),
     setting_name);
 
 class InnerNodeReferenceTest : public testing::TestWithParam<Setting> {};
@@ -423,7 +429,9 @@ INSTANTIATE_TEST_SUITE_P(
                     Setting{0, true, 1, {true, false}}, Setting{2, true, 1, {true, false}},
                     Setting{0, true, 1, {true, true, true}},
                     Setting{1, true, 1, {true, true, true}},
-                    Setting{2, true, 1, {true, true, true}}),
+                    Setting{2, true, 1, {true, true, true}},
+                    Setting{1, true, 1, {true, true, true, true}},
+                    Setting{2, true, 1, {true, true, true, true}}),
     setting_name);
 
 }  // namespace
