@@ -409,7 +409,8 @@ INSTANTIATE_TEST_SUITE_P(
         Setting{2, true, 4, {false, false}}, Setting{0, true, 1, {true, true, true}},
         Setting{1, true, 1, {true, true, true}}, Setting{2, true, 1, {true, true, true}},
         Setting{0, true, 4, {true, true, true}}, Setting{2, true, 4, {true, true, true}},
-        Setting{1, true, 1, {true, true, true, true}}, Setting{2, true, 1, {true, true, true, true}},
+        Setting{1, true, 1, {true, true, true, true}},
+        Setting{2, true, 1, {true, true, true, true}},
         Setting{2, true, 4, {true, true, true, true}}),
     setting_name);
 
