@@ -15,9 +15,10 @@ namespace kadrelo {
 // The depth from which the threshold search takes each node over from the
 // proof-number search, whose nodes cost more: below it the subtrees are
 // small. On problems of PROOF_DEEP_FROM empty candidates or more, a subtree
-// four stones above the limit still spreads over many points, and the
+// at PROOF_LEAF_DEPTH_SMALL still spreads over many points, and the
 // threshold search, which searches every reply in turn, pays for it: there
-// the proof-number search goes down to PROOF_LEAF_DEPTH.
+// the proof-number search goes down to PROOF_LEAF_DEPTH, four stones above
+// the depth limit.
 inline constexpr std::int16_t PROOF_LEAF_DEPTH_SMALL = 12;
 inline constexpr std::int16_t PROOF_LEAF_DEPTH = 16;
 inline constexpr int PROOF_DEEP_FROM = 24;
