@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <limits>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -201,7 +202,11 @@ Analysis Analyser::analyse(const std::vector<PlayedMove>& played, const Analysis
     SharedSearch shared;
     shared.memo = memo_.get();
     std::atomic<bool> stop{false};
-    const auto step = std::make_unique<StepSearch>(*reached.position, *facts_, shared, &stop);
+    // A node below the problem's start leaves the proof-number search small
+    // subtrees: it hands over at the small problems' depth.
+    SearchMode mode;
+    mode.proof_deep_from = std::numeric_limits<int>::max();
+    const auto step = std::make_unique<StepSearch>(*reached.position, *facts_, shared, &stop, mode);
     Searcher& s = step->search;
 
     // The moves and their children, the pass last; Black does not pass at

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -282,6 +283,10 @@ Solution solve_grid(const Grid& grid, int threads, std::size_t memo_bytes,
         m.line = follow(own, false, move.child, static_cast<Value>(m.value));
         undo(own, true, keys);
     };
+    // The lines' searches start at every depth, where the proof-number
+    // search's deep leaves would leave it small subtrees to take up at its
+    // dearer nodes: they hand over at the small problems' depth.
+    s.mode.proof_deep_from = std::numeric_limits<int>::max();
     // A search that the deadline stopped proves nothing, not even a fault.
     try {
         run_jobs(s, first.size(), threads, [&](Searcher& own, std::size_t i) {
