@@ -22,6 +22,9 @@ namespace kadrelo {
 inline constexpr std::int16_t PROOF_LEAF_DEPTH_SMALL = 12;
 inline constexpr std::int16_t PROOF_LEAF_DEPTH = 16;
 inline constexpr int PROOF_DEEP_FROM = 24;
+// A size no problem reaches: searches that start below a problem's start
+// keep the small problems' leaves whatever its size.
+inline constexpr int PROOF_DEEP_NEVER = 1 << 30;
 
 // A child of a node of the proof-number search, while the node searches.
 struct ProofChild {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <condition_variable>
-#include <limits>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -205,7 +204,7 @@ Analysis Analyser::analyse(const std::vector<PlayedMove>& played, const Analysis
     // A node below the problem's start leaves the proof-number search small
     // subtrees: it hands over at the small problems' depth.
     SearchMode mode;
-    mode.proof_deep_from = std::numeric_limits<int>::max();
+    mode.proof_deep_from = PROOF_DEEP_NEVER;
     const auto step = std::make_unique<StepSearch>(*reached.position, *facts_, shared, &stop, mode);
     Searcher& s = step->search;
 

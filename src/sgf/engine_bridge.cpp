@@ -4,7 +4,6 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdlib>
-#include <limits>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -286,7 +285,7 @@ Solution solve_grid(const Grid& grid, int threads, std::size_t memo_bytes,
     // The lines' searches start at every depth, where the proof-number
     // search's deep leaves would leave it small subtrees to take up at its
     // dearer nodes: they hand over at the small problems' depth.
-    s.mode.proof_deep_from = std::numeric_limits<int>::max();
+    s.mode.proof_deep_from = PROOF_DEEP_NEVER;
     // A search that the deadline stopped proves nothing, not even a fault.
     try {
         run_jobs(s, first.size(), threads, [&](Searcher& own, std::size_t i) {
